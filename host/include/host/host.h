@@ -1,0 +1,145 @@
+// The host application's state: environment, registry, scripted user, records and faults.
+//
+// The function table is a set of plain function pointers, so the host keeps its
+// state in one place that every table function reaches: Host::Get(). Tests and
+// vchost set the environment, script the user and arm faults through it, and read
+// back what the modules did (console lines, dialogs, status bar, events).
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostsdk/c4d.h"
+#include "hostsdk/table.h"
+
+namespace host {
+
+struct Environment {
+  Int32 version = 20026;
+  Int32 edition = 0;
+  Int32 os = OPERATINGSYSTEM_LINUX;
+  Filename prefsFolder;  // GeGetC4DPath(1); its parent holds plugins/, the user plug-ins folder
+};
+
+// Fault switches. A counted fault fails the Nth next call of its kind (1 = the next one) once.
+class Faults {
+ public:
+  void Arm(hostsdk::FaultKind kind, Int32 nth = 1);
+  // Counts one call of the kind; true when this call must fail.
+  Bool Hit(hostsdk::FaultKind kind);
+
+  // C4DAtom::GetParameter of that id fails (uid 0: on every node) until cleared.
+  void FailParameterRead(UInt64 uid, Int32 id) { paramReads_.push_back({uid, id}); }
+  Bool ParameterReadFails(UInt64 uid, Int32 id) const;
+  // BaseContainer::GetParameter of that id fails on every container until cleared.
+  void FailContainerRead(Int32 id) { containerReads_.push_back(id); }
+  Bool ContainerReadFails(Int32 id) const;
+  // File opens (HyperFile) of that exact path fail; an empty path fails every open.
+  void FailFileOpen(const Filename& path) { fileOpens_.push_back(path); }
+  Bool FileOpenFails(const Filename& path) const;
+
+  Bool emptySettings = false;         // BaseDocument::GetData(GENERAL) is empty
+  Bool inputStateFails = false;       // GetInputState answers false
+  Bool resourceInitFails = false;     // GeResource::Init answers false
+  Bool tagRegistrationFails = false;  // RegisterTagPlugin answers false
+  Bool commandRegistrationFails = false;
+  Bool loadDescriptionFails = false;  // Description::LoadDescription answers false
+  Bool getDescriptionFails = false;   // C4DAtom::GetDescription answers false
+  Bool browseInitFails = false;       // Description::BrowseInit gives null
+  Int32 refuseDescriptionAfter = -1;  // Description::SetParameter refuses entries after this many (-1: never)
+
+  void Reset();
+
+ private:
+  struct Counter {
+    Int32 countdown = 0;  // 0: not armed
+  };
+  Counter counters_[static_cast<int>(hostsdk::FaultKind::COUNT)];
+  struct ParamFault {
+    UInt64 uid;
+    Int32 id;
+  };
+  std::vector<ParamFault> paramReads_;
+  std::vector<Int32> containerReads_;
+  std::vector<Filename> fileOpens_;
+};
+
+// What the scripted user answers. Without an answer a question is No, a rename or folder choice is cancelled.
+struct UserScript {
+  std::deque<Bool> questions;
+  std::deque<std::optional<String>> renames;  // nullopt: cancelled
+  std::deque<std::optional<Filename>> folders;
+  Int32 qualifiers = 0;  // QSHIFT | QCTRL
+  Bool mouseDown = false;
+};
+
+struct DialogRecord {
+  std::string kind;  // "question", "message", "rename", "fileselect"
+  String text;
+  Bool answer = false;
+};
+
+// What the modules did that a person would have seen.
+struct Records {
+  std::vector<String> console;
+  std::vector<DialogRecord> dialogs;
+  std::vector<Int32> statusBar;
+  Int32 statusClears = 0;
+  std::vector<String> openedHtml;
+  std::vector<Filename> shownFolders;
+  Int32 eventAdds = 0;
+  Int32 stopAllThreads = 0;
+  std::vector<Int32> commandsCalled;
+  Bool echoConsole = false;  // vchost prints console lines as they come
+};
+
+struct TagPlugin {
+  Int32 id = 0;
+  String name;
+  Int32 info = 0;
+  DataAllocator* allocator = nullptr;
+  String description;  // the description resource name
+  Filename moduleFolder;
+};
+
+struct CommandPlugin {
+  Int32 id = 0;
+  String name;
+  Int32 info = 0;
+  String help;
+  CommandData* data = nullptr;  // owned: ended through BaseData::Destructor
+  Filename moduleFolder;
+};
+
+class Host {
+ public:
+  static Host& Get();
+
+  Environment env;
+  Faults faults;
+  UserScript script;
+  Records records;
+
+  std::map<Int32, TagPlugin> tagPlugins;
+  std::map<Int32, CommandPlugin> commandPlugins;
+  // The module whose entry is running (registration records it as the plug-in's folder).
+  Filename currentModuleFolder;
+
+  BaseDocument* activeDocument = nullptr;
+
+  // The table handed to modules, with this side's sdk pointed at it too.
+  const hostsdk::HostTable& Table() const;
+  // Points this process's sdk at the host table; called once before anything else.
+  void Install();
+  // Ends every command object, forgets registrations, resets faults, script and records.
+  void Reset();
+
+ private:
+  Host() = default;
+};
+
+}  // namespace host

@@ -1,0 +1,3 @@
+# Environment, table, files, HyperFile, world data, user interface, faults, loader.
+set(HOST_SYSTEM_SOURCES
+)

@@ -1,0 +1,33 @@
+// BaseTime: an exact time as a reduced fraction of seconds.
+#pragma once
+
+#include "hostsdk/core.h"
+
+class BaseTime {
+ public:
+  BaseTime() = default;
+  // Nearest fraction with denominator up to 2^20 (exact for whole frames at common rates).
+  explicit BaseTime(Float seconds);
+  // frame / fps exactly; fps <= 0 gives time 0.
+  BaseTime(Int64 frame, Int64 fps);
+  static BaseTime FromFraction(Int64 numerator, Int64 denominator);
+
+  Float Get() const;  // seconds
+  // Nearest whole frame at fps, halves up (toward +infinity); fps <= 0 gives 0.
+  Int32 GetFrame(Float fps) const;
+  Int64 GetNumerator() const { return num_; }
+  Int64 GetDenominator() const { return den_; }
+
+  Bool operator==(const BaseTime& b) const;
+  Bool operator!=(const BaseTime& b) const;
+  Bool operator<(const BaseTime& b) const;
+  Bool operator<=(const BaseTime& b) const;
+  Bool operator>(const BaseTime& b) const;
+  Bool operator>=(const BaseTime& b) const;
+  BaseTime operator+(const BaseTime& b) const;
+  BaseTime operator-(const BaseTime& b) const;
+
+ private:
+  Int64 num_ = 0;
+  Int64 den_ = 1;
+};

@@ -1,0 +1,170 @@
+// GeData and BaseContainer: the host's variant value and its ordered keyed container.
+//
+// A default GeData is the empty value: it reads as 0, 0.0, false, "", the zero
+// vector, time 0 and no link. Cross-type reads: GetInt32 of a Float truncates
+// toward zero (NaN and out of range give INT32_MIN); GetFloat of an Int32 is
+// exact and of a time its seconds; GetBool is "not 0"; GetVector of anything
+// but a Vector is the zero vector; GetTime of a non-time is 0; GetString of a
+// non-string is "". A Bool is stored as an Int32 0 or 1.
+//
+// BaseContainer keeps insertion order, takes any Int32 key and compares equal
+// entry by entry. Links are kept as the 64-bit unique id of the node and resolve
+// only inside the document they are asked in.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "hostsdk/basetime.h"
+#include "hostsdk/core.h"
+#include "hostsdk/customdata.h"
+#include "hostsdk/descid.h"
+#include "hostsdk/filename.h"
+#include "hostsdk/text.h"
+#include "hostsdk/vector.h"
+
+class BaseContainer;
+class BaseDocument;
+class BaseList2D;
+
+// A weak reference to a node: its unique id (0 = no link).
+struct GeLink {
+  UInt64 uid = 0;
+  Bool operator==(const GeLink& b) const { return uid == b.uid; }
+};
+
+class GeData {
+ public:
+  GeData() = default;
+  GeData(Int32 v);  // NOLINT(google-explicit-constructor)
+  GeData(Int64 v);  // NOLINT(google-explicit-constructor)
+  GeData(Float v);  // NOLINT(google-explicit-constructor)
+  GeData(Bool v);   // NOLINT(google-explicit-constructor): stored as Int32 0/1
+  GeData(const Vector& v);  // NOLINT(google-explicit-constructor)
+  GeData(const Matrix& v);  // NOLINT(google-explicit-constructor)
+  GeData(const String& v);  // NOLINT(google-explicit-constructor)
+  GeData(const char* v);    // NOLINT(google-explicit-constructor)
+  GeData(const Filename& v);  // NOLINT(google-explicit-constructor)
+  GeData(const BaseTime& v);  // NOLINT(google-explicit-constructor)
+  GeData(const BaseContainer& v);  // NOLINT(google-explicit-constructor)
+  GeData(const BaseList2D* link);  // NOLINT(google-explicit-constructor): a link, none for null
+  GeData(const GeLink& link);      // NOLINT(google-explicit-constructor)
+  GeData(Int32 customType, const CustomDataType& data);  // PriorityData or SplineData by type id
+
+  GeData(const GeData& b);
+  GeData(GeData&& b) noexcept;
+  GeData& operator=(const GeData& b);
+  GeData& operator=(GeData&& b) noexcept;
+  ~GeData();
+
+  // DA_NIL, DA_LONG, DA_LLONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME, DA_TIME,
+  // DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY or CUSTOMDATATYPE_SPLINE.
+  Int32 GetType() const;
+  Bool IsNone() const { return GetType() == DA_NIL; }
+  void SetNone() { *this = GeData(); }
+
+  Int32 GetInt32() const;
+  Int64 GetInt64() const;
+  Float GetFloat() const;
+  Bool GetBool() const;
+  Vector GetVector() const;
+  Matrix GetMatrix() const;
+  String GetString() const;
+  Filename GetFilename() const;
+  BaseTime GetTime() const;
+  // Empty container for a non-container; the pointer form gives null then.
+  BaseContainer GetContainer() const;
+  const BaseContainer* GetContainerPtr() const;
+  GeLink GetLinkId() const;
+  // The linked node when it lives in doc (instanceOf 0: any type), else null.
+  BaseList2D* GetLink(const BaseDocument* doc, Int32 instanceOf = 0) const;
+  // The held custom data of that type, or null.
+  CustomDataType* GetCustomDataType(Int32 type);
+  const CustomDataType* GetCustomDataType(Int32 type) const;
+
+  Bool operator==(const GeData& b) const;
+  Bool operator!=(const GeData& b) const { return !(*this == b); }
+
+ private:
+  struct Holder;
+  using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, std::shared_ptr<const Matrix>,
+                             String, Filename, BaseTime, std::shared_ptr<const BaseContainer>, GeLink,
+                             PriorityData, std::shared_ptr<const SplineData>>;
+  Value v_;
+  friend class BaseContainer;
+};
+
+class BaseContainer {
+ public:
+  BaseContainer() = default;
+  explicit BaseContainer(Int32 id) : id_(id) {}
+  BaseContainer(const BaseContainer& b);
+  BaseContainer(BaseContainer&& b) noexcept;
+  BaseContainer& operator=(const BaseContainer& b);
+  BaseContainer& operator=(BaseContainer&& b) noexcept;
+  ~BaseContainer();
+
+  Int32 GetId() const { return id_; }
+  void SetId(Int32 id) { id_ = id; }
+  Int32 GetCount() const { return static_cast<Int32>(entries_.size()); }
+  // Entry by position in insertion order; false past the end.
+  Bool GetIndex(Int32 index, Int32* id, const GeData** data) const;
+  Int32 GetIndexId(Int32 index) const;  // NOTOK (-1) past the end
+  Bool Contains(Int32 id) const { return Find(id) != nullptr; }
+
+  Bool GetBool(Int32 id, Bool def = false) const;
+  Int32 GetInt32(Int32 id, Int32 def = 0) const;
+  Int64 GetInt64(Int32 id, Int64 def = 0) const;
+  Float GetFloat(Int32 id, Float def = 0.0) const;
+  Vector GetVector(Int32 id, const Vector& def = Vector()) const;
+  Matrix GetMatrix(Int32 id, const Matrix& def = Matrix()) const;
+  String GetString(Int32 id, const String& def = String()) const;
+  Filename GetFilename(Int32 id, const Filename& def = Filename()) const;
+  BaseTime GetTime(Int32 id, const BaseTime& def = BaseTime()) const;
+  BaseContainer GetContainer(Int32 id) const;  // a copy; empty when absent
+  BaseContainer* GetContainerInstance(Int32 id);  // the stored one, or null
+  // The stored value; a shared empty value when absent.
+  const GeData& GetData(Int32 id) const;
+  const GeData* GetDataPointer(Int32 id) const { return Find(id); }
+  BaseList2D* GetLink(Int32 id, const BaseDocument* doc, Int32 instanceOf = 0) const;
+
+  // Set replaces value and type; a new id goes to the end.
+  void SetBool(Int32 id, Bool v);
+  void SetInt32(Int32 id, Int32 v);
+  void SetInt64(Int32 id, Int64 v);
+  void SetFloat(Int32 id, Float v);
+  void SetVector(Int32 id, const Vector& v);
+  void SetMatrix(Int32 id, const Matrix& v);
+  void SetString(Int32 id, const String& v);
+  void SetFilename(Int32 id, const Filename& v);
+  void SetTime(Int32 id, const BaseTime& v);
+  void SetContainer(Int32 id, const BaseContainer& v);
+  void SetData(Int32 id, const GeData& v);
+  // Null clears the link (stores the empty link value).
+  void SetLink(Int32 id, const BaseList2D* link);
+
+  // Parameter access with one-level ids. An absent entry reads as success with the empty value;
+  // a read fails for an empty DescID or when a test armed a read fault for that id.
+  Bool GetParameter(const DescID& id, GeData& out) const;
+  Bool SetParameter(const DescID& id, const GeData& v);
+
+  Bool RemoveData(Int32 id);
+  void FlushAll();
+  // Writes every entry of src over this one (keeping the others).
+  void MergeContainer(const BaseContainer& src);
+
+  Bool operator==(const BaseContainer& b) const;
+  Bool operator!=(const BaseContainer& b) const { return !(*this == b); }
+
+ private:
+  const GeData* Find(Int32 id) const;
+  GeData* FindMutable(Int32 id);
+  GeData& Slot(Int32 id);
+
+  Int32 id_ = 0;
+  std::vector<std::pair<Int32, GeData>> entries_;
+  // Open-addressed index into entries_ (built on demand), so reads stay O(1) for large containers.
+  mutable std::vector<Int32> index_;
+};

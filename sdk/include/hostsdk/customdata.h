@@ -1,0 +1,73 @@
+// Custom data types a container can hold: PriorityData and SplineData.
+//
+// Both are plain value types (no virtual functions), so a value made on one side
+// of the module boundary can be copied and freed on the other.
+#pragma once
+
+#include <vector>
+
+#include "hostsdk/core.h"
+#include "hostsdk/vector.h"
+
+class GeData;
+
+// Marker base of custom data; GeData::GetCustomDataType hands out a pointer to it.
+struct CustomDataType {};
+
+enum : Int32 {
+  PRIORITYVALUE_MODE = 0,
+  PRIORITYVALUE_PRIORITY = 1,  // the priority number; lower runs first
+  PRIORITYVALUE_CAMERADEPENDENT = 2,
+};
+
+class PriorityData : public CustomDataType {
+ public:
+  Bool SetPriorityValue(Int32 id, const GeData& v);
+  GeData GetPriorityValue(Int32 id) const;
+  Int32 GetPriority() const { return priority_; }
+  Bool operator==(const PriorityData& b) const {
+    return mode_ == b.mode_ && priority_ == b.priority_ && cameraDependent_ == b.cameraDependent_;
+  }
+
+ private:
+  Int32 mode_ = 0;
+  Int32 priority_ = 0;
+  Bool cameraDependent_ = false;
+};
+
+struct CustomSplineKnot {
+  Vector vPos;
+  Vector vTangentLeft;
+  Vector vTangentRight;
+  Int32 lFlagsSettings = 0;
+  Bool operator==(const CustomSplineKnot& b) const {
+    return vPos == b.vPos && vTangentLeft == b.vTangentLeft && vTangentRight == b.vTangentRight &&
+           lFlagsSettings == b.lFlagsSettings;
+  }
+};
+
+// An easing curve: knots with tangents; between two knots a cubic Bezier through the knot,
+// knot + right tangent, next knot + left tangent, next knot. A new curve has no knots.
+class SplineData : public CustomDataType {
+ public:
+  // Host allocation (may fail when a test arms the fault); free with Free.
+  static SplineData* Alloc();
+  static void Free(SplineData*& p);
+
+  // Inserts a knot at (x, y) keeping the knots ordered by x; returns its index.
+  Int32 InsertKnot(Float x, Float y, Int32 flags = 0);
+  Int32 GetKnotCount() const { return static_cast<Int32>(knots_.size()); }
+  // Null outside the range.
+  CustomSplineKnot* GetKnot(Int32 index);
+  const CustomSplineKnot* GetKnot(Int32 index) const;
+  void DeleteAllPoints() { knots_.clear(); }
+
+  // The point of the curve whose x is t; before the first knot and after the last the end knot's y.
+  // A curve without knots gives (t, 0, 0).
+  Vector GetPoint(Float t) const;
+
+  Bool operator==(const SplineData& b) const { return knots_ == b.knots_; }
+
+ private:
+  std::vector<CustomSplineKnot> knots_;
+};

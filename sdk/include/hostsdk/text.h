@@ -1,0 +1,61 @@
+// String: the host's text value.
+//
+// Stores Unicode code points; converts to and from UTF-8 at files and the console.
+// Length and character access count code points. Ordering compares code points.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostsdk/core.h"
+
+class String {
+ public:
+  String() = default;
+  String(const char* utf8);  // NOLINT(google-explicit-constructor): literals are texts
+  String(std::string_view utf8);  // NOLINT(google-explicit-constructor)
+  String(const std::string& utf8);  // NOLINT(google-explicit-constructor)
+
+  static String IntToString(Int32 v);
+  static String IntToString(Int64 v);
+  // digitsBefore -1: no padding; digitsAfter < 0: exactly -digitsAfter decimals, rounded half away from zero.
+  // digitsAfter >= 0: that many decimals too. FloatToString(1.015, -1, -3) == "1.015".
+  static String FloatToString(Float v, Int32 digitsBefore = -1, Int32 digitsAfter = -1);
+
+  Int32 GetLength() const;
+  Bool IsEmpty() const;
+  UInt32 operator[](Int32 i) const;  // code point, 0 outside the text
+
+  String operator+(const String& b) const;
+  String& operator+=(const String& b);
+  Bool operator==(const String& b) const;
+  Bool operator!=(const String& b) const;
+  Bool operator<(const String& b) const;
+  Bool operator>(const String& b) const;
+  Bool operator<=(const String& b) const;
+  Bool operator>=(const String& b) const;
+
+  // Lowers ASCII and Latin-1 letters.
+  String ToLower() const;
+  // Optional blanks, optional sign, decimal digits, optional trailing blanks; anything else or overflow gives 0.
+  Int32 ToInt(Bool* error = nullptr) const;
+  // Position of the first match at or after start; false and *pos = -1 when there is none.
+  Bool FindFirst(const String& what, Int32* pos, Int32 start = 0) const;
+  // Removes count code points from pos (clamped to the text).
+  void Delete(Int32 pos, Int32 count);
+  // count code points from start (clamped); count < 0 means to the end.
+  String SubStr(Int32 start, Int32 count) const;
+  String Left(Int32 count) const;
+  String Right(Int32 count) const;
+
+  std::string GetUtf8() const;
+
+ private:
+  std::vector<char32_t> cps_;
+};
+
+namespace maxon {
+// The console of the host: one line per call.
+void ApplicationOutput(const String& line);
+}  // namespace maxon
