@@ -17,7 +17,9 @@ function(vc_add_module name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR})
+  # --undefined pulls the entry out of the sdk_entry archive: nothing else refers to it.
   target_link_options(${name} PRIVATE
+    -Wl,--undefined=c4d_main
     -Wl,--exclude-libs,ALL
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map
     -Wl,-z,defs)

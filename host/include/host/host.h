@@ -22,7 +22,12 @@ struct Environment {
   Int32 version = 20026;
   Int32 edition = 0;
   Int32 os = OPERATINGSYSTEM_LINUX;
-  Filename prefsFolder;  // GeGetC4DPath(1); its parent holds plugins/, the user plug-ins folder
+  // GeGetC4DPath(1); its parent holds plugins/, the user plug-ins folder. Empty: $HOME/.vchost/prefs.
+  Filename prefsFolder;
+  // The preferences folder in effect (prefsFolder, or the default).
+  Filename PrefsFolder() const;
+  // The user plug-ins folder: the parent of the preferences folder + "plugins".
+  Filename UserPluginsFolder() const;
 };
 
 // Fault switches. A counted fault fails the Nth next call of its kind (1 = the next one) once.
@@ -79,8 +84,14 @@ struct UserScript {
 
 struct DialogRecord {
   std::string kind;  // "question", "message", "rename", "fileselect"
-  String text;
+  String text;       // the question, message or title; a rename's starting text
   Bool answer = false;
+  String reply;  // the typed name or chosen path when answered
+};
+
+struct AnimationRecord {  // one RunAnimation call (the host has no playback)
+  Bool stop = false;
+  Bool forward = false;
 };
 
 // What the modules did that a person would have seen.
@@ -94,6 +105,9 @@ struct Records {
   Int32 eventAdds = 0;
   Int32 stopAllThreads = 0;
   std::vector<Int32> commandsCalled;
+  std::vector<AnimationRecord> runAnimation;
+  // The host's own notices (a refused world-data file, a module whose start failed); vchost prints them.
+  std::vector<std::string> warnings;
   Bool echoConsole = false;  // vchost prints console lines as they come
 };
 
@@ -104,6 +118,9 @@ struct TagPlugin {
   DataAllocator* allocator = nullptr;
   String description;  // the description resource name
   Filename moduleFolder;
+  BaseBitmap* icon = nullptr;  // not owned (a host AutoBitmap)
+  Int32 disklevel = 0;
+  const void* module = nullptr;  // the loader's handle of the registering module (null: registered in-process)
 };
 
 struct CommandPlugin {
@@ -113,6 +130,8 @@ struct CommandPlugin {
   String help;
   CommandData* data = nullptr;  // owned: ended through BaseData::Destructor
   Filename moduleFolder;
+  BaseBitmap* icon = nullptr;  // not owned (a host AutoBitmap)
+  const void* module = nullptr;
 };
 
 class Host {
@@ -128,6 +147,7 @@ class Host {
   std::map<Int32, CommandPlugin> commandPlugins;
   // The module whose entry is running (registration records it as the plug-in's folder).
   Filename currentModuleFolder;
+  const void* currentModule = nullptr;
 
   BaseDocument* activeDocument = nullptr;
 
@@ -135,8 +155,11 @@ class Host {
   const hostsdk::HostTable& Table() const;
   // Points this process's sdk at the host table; called once before anything else.
   void Install();
-  // Ends every command object, forgets registrations, resets faults, script and records.
+  // Ends every command object, forgets registrations and icons, resets faults, script and records,
+  // writes pending world plug-in data and forgets the in-memory copy (the next use reads the file again).
   void Reset();
+  // Ends the command objects and forgets the plug-ins that `module` registered (the loader, before dlclose).
+  void ForgetModule(const void* module);
 
  private:
   Host() = default;

@@ -1,0 +1,204 @@
+#include "json_positions.h"
+
+#include <unordered_set>
+
+namespace vchost {
+
+TextPos PositionOfOffset(std::string_view text, size_t offset) {
+  TextPos p{1, 1};
+  if (offset > text.size()) offset = text.size();
+  for (size_t i = 0; i < offset; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else if ((c & 0xC0) != 0x80) {  // UTF-8 continuation bytes belong to the code point before
+      ++p.column;
+    }
+  }
+  return p;
+}
+
+std::string EscapePointerToken(std::string_view token) {
+  std::string out;
+  out.reserve(token.size());
+  for (char c : token) {
+    if (c == '~') {
+      out += "~0";
+    } else if (c == '/') {
+      out += "~1";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A walk over text that is known to be valid JSON, so it checks structure only
+// where the index needs it (keys, nesting) and trusts the rest.
+struct JsonPositions::Scanner {
+  std::string_view s;
+  size_t i = 0;
+  TextPos pos{1, 1};
+  JsonPositions& out;
+
+  void Advance() {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c == '\n') {
+      ++pos.line;
+      pos.column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++pos.column;
+    }
+  }
+  void SkipBlanks() {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) Advance();
+  }
+  static void AppendUtf8(std::string& o, unsigned cp) {
+    if (cp < 0x80) {
+      o += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      o += static_cast<char>(0xC0 | (cp >> 6));
+      o += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      o += static_cast<char>(0xE0 | (cp >> 12));
+      o += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      o += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      o += static_cast<char>(0xF0 | (cp >> 18));
+      o += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      o += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      o += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  unsigned Hex4() {
+    unsigned v = 0;
+    for (int k = 0; k < 4 && i < s.size(); ++k) {
+      const char c = s[i];
+      Advance();
+      v <<= 4;
+      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
+    }
+    return v;
+  }
+  // Decodes a string the way nlohmann-json does, so keys match its object keys.
+  std::string String() {
+    std::string o;
+    Advance();  // opening quote
+    while (i < s.size() && s[i] != '"') {
+      if (s[i] != '\\') {
+        o += s[i];
+        Advance();
+        continue;
+      }
+      Advance();
+      if (i >= s.size()) break;
+      const char e = s[i];
+      Advance();
+      switch (e) {
+        case 'b': o += '\b'; break;
+        case 'f': o += '\f'; break;
+        case 'n': o += '\n'; break;
+        case 'r': o += '\r'; break;
+        case 't': o += '\t'; break;
+        case 'u': {
+          unsigned cp = Hex4();
+          if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i] == '\\' && s[i + 1] == 'u') {
+            Advance();
+            Advance();
+            const unsigned lo = Hex4();
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          }
+          AppendUtf8(o, cp);
+          break;
+        }
+        default: o += e; break;  // " \ /
+      }
+    }
+    if (i < s.size()) Advance();  // closing quote
+    return o;
+  }
+  bool Fail(const std::string& what, TextPos at) {
+    out.error_ = what;
+    out.errorPos_ = at;
+    return false;
+  }
+  bool Value(const std::string& ptr, int depth) {
+    SkipBlanks();
+    if (i >= s.size()) return true;
+    out.values_.emplace(ptr, pos);
+    const char c = s[i];
+    if (c == '{' || c == '[') {
+      if (depth >= kMaxDepth) return Fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels", pos);
+      Advance();
+      return c == '{' ? Object(ptr, depth + 1) : Array(ptr, depth + 1);
+    }
+    if (c == '"') {
+      String();
+      return true;
+    }
+    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\t' &&
+           s[i] != '\n' && s[i] != '\r')
+      Advance();
+    return true;
+  }
+  bool Object(const std::string& ptr, int depth) {
+    std::unordered_set<std::string> seen;
+    SkipBlanks();
+    while (i < s.size() && s[i] != '}') {
+      if (s[i] == ',') {
+        Advance();
+        SkipBlanks();
+      }
+      const TextPos keyPos = pos;
+      const std::string key = String();
+      const std::string child = ptr + "/" + EscapePointerToken(key);
+      if (!seen.insert(key).second) return Fail("the key \"" + key + "\" is given twice", keyPos);
+      out.keys_.emplace(child, keyPos);
+      SkipBlanks();
+      if (i < s.size()) Advance();  // ':'
+      if (!Value(child, depth)) return false;
+      SkipBlanks();
+    }
+    if (i < s.size()) Advance();
+    return true;
+  }
+  bool Array(const std::string& ptr, int depth) {
+    SkipBlanks();
+    size_t n = 0;
+    while (i < s.size() && s[i] != ']') {
+      if (s[i] == ',') Advance();
+      if (!Value(ptr + "/" + std::to_string(n++), depth)) return false;
+      SkipBlanks();
+    }
+    if (i < s.size()) Advance();
+    return true;
+  }
+};
+
+bool JsonPositions::Scan(std::string_view text) {
+  values_.clear();
+  keys_.clear();
+  error_.clear();
+  errorPos_ = {};
+  Scanner sc{text, 0, {1, 1}, *this};
+  return sc.Value("", 0);
+}
+
+TextPos JsonPositions::Value(const std::string& pointer) const {
+  std::string p = pointer;
+  for (;;) {
+    if (auto it = values_.find(p); it != values_.end()) return it->second;
+    if (p.empty()) return {1, 1};
+    p.resize(p.rfind('/'));
+  }
+}
+
+TextPos JsonPositions::Key(const std::string& pointer) const {
+  if (auto it = keys_.find(pointer); it != keys_.end()) return it->second;
+  return Value(pointer);
+}
+
+}  // namespace vchost

@@ -1,0 +1,546 @@
+#include "scene_doc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "host/host.h"
+#include "host/scene.h"
+
+namespace vchost {
+
+namespace {
+
+constexpr Float kDegToRad = PI / 180.0;
+
+struct Fault {
+  Where where;
+  std::string message;
+};
+
+std::string Utf8(const String& s) { return s.GetUtf8(); }
+
+std::string TypeText(Int32 type) {
+  const char* n = ObjectTypeName(type);
+  return n != nullptr ? n : std::to_string(type);
+}
+
+std::vector<BaseTag*> TagsOf(BaseObject* op) {
+  std::vector<BaseTag*> tags;
+  for (BaseTag* t = op->GetFirstTag(); t != nullptr; t = t->GetNext()) tags.push_back(t);
+  return tags;
+}
+
+GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype) {
+  using K = Value::Kind;
+  switch (v.kind) {
+    case K::None: return GeData();
+    case K::Frames: return GeData(BaseTime(v.frames, fps));
+    case K::Float:
+      // What a user types into a field of that type.
+      if (v.shortForm && dtype == DTYPE_TIME) {
+        const Float f = v.data.GetFloat();
+        if (std::floor(f) == f && std::fabs(f) < 1e15) return GeData(BaseTime(static_cast<Int64>(f), fps));
+        return GeData(BaseTime(f / fps));
+      }
+      if (v.shortForm && dtype == DTYPE_LONG) {
+        const Float f = v.data.GetFloat();
+        if (std::floor(f) == f && f >= -2147483648.0 && f <= 2147483647.0) return GeData(static_cast<Int32>(f));
+      }
+      return v.data;
+    case K::Link: {
+      if (v.link.empty()) return GeData(GeLink{});
+      std::string err;
+      BaseObject* op = index.Find(v.link, &err);
+      if (op == nullptr) throw Fault{v.where, err};
+      return GeData(static_cast<const BaseList2D*>(op));
+    }
+    case K::Container: {
+      BaseContainer bc(v.containerId);
+      for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
+      return GeData(bc);
+    }
+    default: return v.data;
+  }
+}
+
+class Builder {
+ public:
+  explicit Builder(const SceneFile& scene) : scene_(scene), fps_(scene.document.fps) {}
+
+  BaseDocument* Build(RefMap* refs) {
+    doc_ = host::NewDocument();
+    if (doc_ == nullptr) throw Fault{{}, "the host could not make a document"};
+    const DocumentSpec& d = scene_.document;
+    host::SetDocumentFps(doc_, d.fps);
+    host::SetDocumentTimeRange(doc_, BaseTime(d.minFrame, fps_), BaseTime(d.maxFrame, fps_));
+    doc_->SetTime(BaseTime(d.frame, fps_));
+    host::SetActiveView(doc_, d.view || !d.viewCamera.empty());
+
+    // Every object first, so links may point forward in the file.
+    Insert(scene_.objects, nullptr);
+    for (const Made& m : made_) {
+      if (m.spec->ref.empty()) continue;
+      for (const auto& [uid, ref] : refs_)
+        if (ref == m.spec->ref) throw Fault{m.spec->where, "the ref \"" + ref + "\" is given twice"};
+      refs_[m.op->GetUniqueId()] = m.spec->ref;
+    }
+    const ObjectIndex index(doc_, refs_);
+    for (const Made& m : made_) Fill(m, index);
+
+    std::string err;
+    if (!d.viewCamera.empty()) {
+      BaseObject* cam = index.Find(d.viewCamera, &err);
+      if (cam == nullptr) throw Fault{{"/document/view", {}}, err};
+      if (BaseDraw* bd = doc_->GetActiveBaseDraw()) bd->SetSceneCamera(cam);
+    }
+    if (!d.activeObject.empty()) {
+      BaseObject* op = index.Find(d.activeObject, &err);
+      if (op == nullptr) throw Fault{{"/document/activeObject", {}}, err};
+      doc_->SetActiveObject(op);
+    }
+    if (d.activeTag) {
+      BaseTag* tag = FindTag(doc_, index, *d.activeTag, &err);
+      if (tag == nullptr) throw Fault{d.activeTag->where, err};
+      doc_->SetActiveTag(tag);
+    }
+    *refs = refs_;
+    BaseDocument* out = doc_;
+    doc_ = nullptr;
+    return out;
+  }
+
+  ~Builder() {
+    if (doc_ != nullptr) host::DeleteDocument(doc_);
+  }
+
+ private:
+  struct Made {
+    const ObjectSpec* spec;
+    BaseObject* op;
+  };
+  const SceneFile& scene_;
+  Int32 fps_;
+  BaseDocument* doc_ = nullptr;
+  std::vector<Made> made_;
+  RefMap refs_;
+
+  void Insert(const std::vector<ObjectSpec>& specs, BaseObject* parent) {
+    BaseObject* pred = nullptr;
+    for (const ObjectSpec& s : specs) {
+      BaseObject* op = host::NewObject(s.type);
+      if (op == nullptr) throw Fault{s.where, "the host could not make a " + TypeText(s.type)};
+      doc_->InsertObject(op, parent, pred);
+      if (s.name) op->SetName(String(*s.name));
+      made_.push_back({&s, op});
+      pred = op;
+      Insert(s.children, op);
+    }
+  }
+
+  GeData Resolve(const Value& v, const ObjectIndex& index, Int32 dtype = 0) const {
+    return ResolveOrThrow(v, index, fps_, dtype);
+  }
+
+  void Set(BaseList2D* node, const DescID& id, const GeData& value, const Where& where, Bool mustExist) const {
+    GeData probe;
+    if (mustExist && !node->GetParameter(id, probe))
+      throw Fault{where, "a " + TypeText(node->GetType()) + " has no parameter " + std::to_string(id[0].id)};
+    if (!node->SetParameter(id, value)) throw Fault{where, "the parameter " + std::to_string(id[0].id) + " was refused"};
+  }
+
+  void Tracks(BaseList2D* node, const std::vector<Track>& tracks, const ObjectIndex& index) const {
+    for (const Track& t : tracks) {
+      if (node->FindCTrack(t.id) != nullptr) throw Fault{t.where, "a second track of the same parameter"};
+      CTrack* track = host::NewTrack(node, t.id);
+      if (track == nullptr) throw Fault{t.where, "the host could not make the track"};
+      node->InsertTrackSorted(track);
+      CCurve* curve = track->GetCurve(CCURVE::CURVE, true);
+      if (curve == nullptr) throw Fault{t.where, "the host could not make the track's curve"};
+      for (const Key& k : t.keys) {
+        const BaseTime time = k.inFrames ? BaseTime(k.frame, fps_) : k.time;
+        if (curve->FindKey(time, nullptr, FINDANIM::EXACT) != nullptr)
+          throw Fault{k.where, "a second key at the same time"};
+        CKey* key = curve->AddKey(time);
+        if (key == nullptr) throw Fault{k.where, "the host could not make the key"};
+        if (k.value) key->SetValue(curve, *k.value);
+        if (k.data) key->SetGeData(curve, Resolve(*k.data, index));
+        key->SetStep(k.step);
+      }
+    }
+  }
+
+  static Int32 TagType(const TagSpec& s) {
+    const auto& plugins = host::Host::Get().tagPlugins;
+    if (s.typeName.empty()) {
+      if (plugins.count(s.typeId) == 0)
+        throw Fault{s.where, "no tag plug-in with id " + std::to_string(s.typeId) + " is loaded" + Loaded()};
+      return s.typeId;
+    }
+    for (const auto& [id, p] : plugins)
+      if (Utf8(p.name) == s.typeName) return id;
+    throw Fault{s.where, "no tag plug-in named \"" + s.typeName + "\" is loaded" + Loaded()};
+  }
+
+  static std::string Loaded() {
+    std::string s;
+    for (const auto& [id, p] : host::Host::Get().tagPlugins)
+      s += (s.empty() ? "" : ", ") + Utf8(p.name) + " (" + std::to_string(id) + ")";
+    return s.empty() ? " (no tag plug-in is loaded)" : " (loaded: " + s + ")";
+  }
+
+  void Fill(const Made& m, const ObjectIndex& index) const {
+    const ObjectSpec& s = *m.spec;
+    BaseObject* op = m.op;
+    const Where& w = s.where;
+    if (s.position) Set(op, DescID(OBJECT_REL_POSITION), GeData(*s.position), w, false);
+    if (s.rotationDeg) Set(op, DescID(OBJECT_REL_ROTATION), GeData(*s.rotationDeg * kDegToRad), w, false);
+    if (s.scale) Set(op, DescID(OBJECT_REL_SCALE), GeData(*s.scale), w, false);
+    if (s.editorMode) op->SetEditorMode(*s.editorMode);
+    for (const Param& p : s.params) Set(op, DescID(p.id), Resolve(p.value, index), p.value.where, true);
+    Tracks(op, s.tracks, index);
+
+    BaseTag* pred = nullptr;
+    for (const TagSpec& t : s.tags) {
+      const Int32 type = TagType(t);
+      BaseTag* tag = host::NewTag(type);
+      if (tag == nullptr) throw Fault{t.where, "the tag plug-in " + std::to_string(type) + " made no tag"};
+      op->InsertTag(tag, pred);
+      pred = tag;
+      if (t.name) tag->SetName(String(*t.name));
+      // A loaded tag: its saved container replaces the new one whole.
+      if (t.container) tag->SetData(Resolve(*t.container, index).GetContainer(), false);
+      for (const Param& p : t.params)
+        Set(tag, DescID(p.id), Resolve(p.value, index, ParamType(tag, p.id)), p.value.where, false);
+      Tracks(tag, t.tracks, index);
+    }
+  }
+};
+
+class Capturer {
+ public:
+  Capturer(BaseDocument* doc, std::vector<std::string>* warnings)
+      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings) {}
+  ~Capturer() {
+    for (auto& [type, op] : fresh_) host::DeleteObject(op);
+  }
+
+  SceneFile Capture() {
+    NameObjects();
+    SceneFile s;
+    DocumentSpec& d = s.document;
+    d.fps = fps_;
+    d.minFrame = doc_->GetMinTime().GetFrame(fps_);
+    d.maxFrame = doc_->GetMaxTime().GetFrame(fps_);
+    d.frame = doc_->GetTime().GetFrame(fps_);
+    BaseDraw* bd = doc_->GetActiveBaseDraw();
+    d.view = bd != nullptr;
+    if (bd != nullptr) {
+      if (BaseObject* cam = bd->GetSceneCamera(doc_)) d.viewCamera = LinkName(cam);
+    }
+    if (BaseObject* op = doc_->GetActiveObject()) d.activeObject = LinkName(op);
+    if (BaseTag* tag = doc_->GetActiveTag(); tag != nullptr && tag->GetObject() != nullptr) {
+      TagRef r;
+      r.given = true;
+      r.object = LinkName(tag->GetObject());
+      const auto tags = TagsOf(tag->GetObject());
+      r.index = static_cast<Int32>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+      d.activeTag = r;
+    }
+    for (BaseObject* op = doc_->GetFirstObject(); op != nullptr; op = op->GetNext()) s.objects.push_back(Object(op));
+    return s;
+  }
+
+ private:
+  BaseDocument* doc_;
+  Int32 fps_;
+  std::vector<std::string>* warnings_;
+  std::map<UInt64, std::string> linkName_;
+  std::map<UInt64, std::string> ref_;
+  std::map<Int32, BaseObject*> fresh_;
+
+  void Warn(const std::string& w) const {
+    if (warnings_ != nullptr) warnings_->push_back(w);
+  }
+
+  // Unique names link as themselves; repeated names get a ref that no name or other ref takes.
+  void NameObjects() {
+    const std::vector<BaseObject*> all = host::CollectObjects(doc_);
+    std::map<std::string, int> count;
+    std::set<std::string> taken;
+    for (BaseObject* op : all) {
+      const std::string n = Utf8(op->GetName());
+      ++count[n];
+      taken.insert(n);
+    }
+    std::map<std::string, int> next;
+    for (BaseObject* op : all) {
+      const std::string n = Utf8(op->GetName());
+      if (count[n] == 1 && !n.empty()) {
+        linkName_[op->GetUniqueId()] = n;
+        continue;
+      }
+      std::string ref;
+      do ref = (n.empty() ? std::string("object") : n) + "#" + std::to_string(++next[n]);
+      while (!taken.insert(ref).second);
+      linkName_[op->GetUniqueId()] = ref;
+      ref_[op->GetUniqueId()] = ref;
+    }
+  }
+
+  std::string LinkName(BaseObject* op) const {
+    auto it = linkName_.find(op->GetUniqueId());
+    return it != linkName_.end() ? it->second : Utf8(op->GetName());
+  }
+
+  BaseObject* Fresh(Int32 type) {
+    auto it = fresh_.find(type);
+    if (it != fresh_.end()) return it->second;
+    BaseObject* op = host::NewObject(type);
+    fresh_[type] = op;
+    return op;
+  }
+
+  Value ValueOf(const GeData& d, int depth) const {
+    using K = Value::Kind;
+    Value v;
+    v.data = d;
+    switch (d.GetType()) {
+      case DA_NIL: v.kind = K::None; break;
+      case DA_LONG: v.kind = K::Int32; break;
+      case DA_LLONG: v.kind = K::Int64; break;
+      case DA_REAL: v.kind = K::Float; break;
+      case DA_VECTOR: v.kind = K::Vector; break;
+      case DA_MATRIX: v.kind = K::Matrix; break;
+      case DA_STRING: v.kind = K::String; break;
+      case DA_FILENAME: v.kind = K::Filename; break;
+      case CUSTOMDATATYPE_PRIORITY: v.kind = K::Priority; break;
+      case CUSTOMDATATYPE_SPLINE: v.kind = K::Spline; break;
+      case DA_TIME: {
+        const BaseTime t = d.GetTime();
+        const Int32 f = t.GetFrame(fps_);
+        if (BaseTime(f, fps_) == t) {
+          v.kind = K::Frames;
+          v.frames = f;
+        } else {
+          v.kind = K::Time;
+        }
+        break;
+      }
+      case DA_CONTAINER: {
+        v.kind = K::Container;
+        v.data = GeData();
+        const BaseContainer* bc = d.GetContainerPtr();
+        if (bc == nullptr) break;
+        v.containerId = bc->GetId();
+        if (depth >= kMaxContainerDepth) {
+          Warn("containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels were cut");
+          break;
+        }
+        Int32 id = 0;
+        const GeData* item = nullptr;
+        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.emplace_back(id, ValueOf(*item, depth + 1));
+        break;
+      }
+      case DA_ALIASLINK: {
+        v.kind = K::Link;
+        v.data = GeData();
+        const UInt64 uid = d.GetLinkId().uid;
+        if (uid == 0) break;
+        BaseList2D* node = doc_->FindNode(uid);
+        if (node != nullptr && ObjectTypeName(node->GetType()) != nullptr) {
+          v.link = LinkName(static_cast<BaseObject*>(node));
+        } else {
+          Warn(node != nullptr ? "a link to a tag was written as an empty link"
+                               : "a link to an object no longer in the document was written as an empty link");
+        }
+        break;
+      }
+      default:
+        Warn("a value of type " + std::to_string(d.GetType()) + " was written as none");
+        v.kind = K::None;
+        v.data = GeData();
+        break;
+    }
+    return v;
+  }
+
+  std::vector<Track> Tracks(BaseList2D* node) const {
+    std::vector<Track> out;
+    for (CTrack* t = node->GetFirstCTrack(); t != nullptr; t = t->GetNext()) {
+      Track tr;
+      tr.id = t->GetDescriptionID();
+      if (CCurve* c = t->GetCurve(CCURVE::CURVE, false)) {
+        for (Int32 i = 0; i < c->GetKeyCount(); ++i) {
+          CKey* k = c->GetKey(i);
+          if (k == nullptr) continue;
+          Key key;
+          const BaseTime time = k->GetTime();
+          key.frame = time.GetFrame(fps_);
+          key.inFrames = BaseTime(key.frame, fps_) == time;
+          key.time = time;
+          const GeData data = k->GetGeData();
+          if (!data.IsNone()) key.data = ValueOf(data, 0);
+          if (data.IsNone() || k->GetValue() != 0.0) key.value = k->GetValue();
+          key.step = k->IsStep();
+          tr.keys.push_back(std::move(key));
+        }
+      }
+      out.push_back(std::move(tr));
+    }
+    return out;
+  }
+
+  std::vector<DescID> ObjectParams(BaseObject* op) const {
+    std::vector<DescID> ids;
+    const host::DescQuery q = host::QueryDescription(op);
+    for (const host::DescEntry& e : q.entries) {
+      if (e.id.GetDepth() != 1 || !e.attributes) continue;
+      ids.push_back(e.id);
+    }
+    if (!q.ok || ids.empty()) {
+      ids = {DescID(OBJECT_REL_POSITION), DescID(OBJECT_REL_ROTATION), DescID(OBJECT_REL_SCALE),
+             DescID(OBJECT_USE_COLOR), DescID(OBJECT_DISPLAY_COLOR)};
+      if (op->GetType() == Ocamera) {
+        for (Int32 id : {CAMERA_FOCAL_LENGTH, CAMERA_APERTURE, CAMERA_FOCUS_DISTANCE, CAMERA_FOCUS_OBJECT})
+          ids.push_back(DescID(id));
+      }
+    }
+    return ids;
+  }
+
+  ObjectSpec Object(BaseObject* op) {
+    ObjectSpec s;
+    s.type = op->GetType();
+    s.name = Utf8(op->GetName());
+    if (auto it = ref_.find(op->GetUniqueId()); it != ref_.end()) s.ref = it->second;
+    BaseObject* fresh = Fresh(s.type);
+    if (fresh == nullptr || op->GetEditorMode() != fresh->GetEditorMode()) s.editorMode = op->GetEditorMode();
+    // What differs from a new object of the type, exactly (rotation in radians, as stored).
+    for (const DescID& id : ObjectParams(op)) {
+      if (id[0].id == ID_BASELIST_NAME) continue;
+      GeData now, def;
+      if (!op->GetParameter(id, now)) continue;
+      if (fresh != nullptr && fresh->GetParameter(id, def) && def == now) continue;
+      s.params.push_back({id[0].id, ValueOf(now, 0)});
+    }
+    s.tracks = Tracks(op);
+    for (BaseTag* tag : TagsOf(op)) {
+      if (!IsPluginTag(tag)) {
+        Warn("a tag of unknown type " + std::to_string(tag->GetType()) + " was left out");
+        continue;
+      }
+      s.tags.push_back(Tag(tag));
+    }
+    for (BaseObject* c = op->GetDown(); c != nullptr; c = c->GetNext()) s.children.push_back(Object(c));
+    return s;
+  }
+
+  TagSpec Tag(BaseTag* tag) const {
+    TagSpec t;
+    const auto& plugins = host::Host::Get().tagPlugins;
+    const String& name = plugins.at(tag->GetType()).name;
+    const auto sameName = std::count_if(plugins.begin(), plugins.end(), [&](const auto& p) { return p.second.name == name; });
+    if (sameName == 1 && !name.IsEmpty()) t.typeName = Utf8(name);
+    else t.typeId = tag->GetType();
+    t.name = Utf8(tag->GetName());
+    const BaseContainer bc = tag->GetData();
+    t.container = ValueOf(GeData(bc), 0);
+    GeData priority;
+    if (tag->GetParameter(DescID(EXPRESSION_PRIORITY), priority) && !priority.IsNone())
+      t.params.push_back({EXPRESSION_PRIORITY, ValueOf(priority, 0)});
+    t.tracks = Tracks(tag);
+    return t;
+  }
+};
+
+}  // namespace
+
+BuildResult BuildDocument(const SceneFile& scene) {
+  BuildResult r;
+  r.error.file = scene.path;
+  try {
+    Builder b(scene);
+    r.doc = b.Build(&r.refs);
+  } catch (const Fault& f) {
+    r.error.where = f.where;
+    r.error.message = f.message;
+  }
+  return r;
+}
+
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings) {
+  Capturer c(doc, warnings);
+  return c.Capture();
+}
+
+ObjectIndex::ObjectIndex(BaseDocument* doc, const RefMap& refs) {
+  for (BaseObject* op : host::CollectObjects(doc)) {
+    if (auto it = refs.find(op->GetUniqueId()); it != refs.end()) refs_.emplace_back(it->second, op);
+    names_.emplace_back(op->GetName().GetUtf8(), op);
+  }
+}
+
+BaseObject* ObjectIndex::Find(const std::string& nameOrRef, std::string* error) const {
+  for (const auto& [ref, op] : refs_)
+    if (ref == nameOrRef) return op;
+  BaseObject* found = nullptr;
+  int n = 0;
+  for (const auto& [name, op] : names_) {
+    if (name != nameOrRef) continue;
+    found = op;
+    ++n;
+  }
+  if (n == 1) return found;
+  if (error != nullptr) {
+    *error = n == 0 ? "no object is named \"" + nameOrRef + "\""
+                    : std::to_string(n) + " objects are named \"" + nameOrRef + "\" (give them a \"ref\")";
+  }
+  return nullptr;
+}
+
+Bool ResolveValue(BaseDocument* doc, const ObjectIndex& index, const Value& v, Int32 dtype, GeData* out,
+                  std::string* error) {
+  try {
+    *out = ResolveOrThrow(v, index, doc != nullptr ? doc->GetFps() : 30, dtype);
+    return true;
+  } catch (const Fault& f) {
+    if (error != nullptr) *error = f.message;
+    return false;
+  }
+}
+
+Int32 ParamType(BaseList2D* node, Int32 id) {
+  const host::DescQuery q = host::QueryDescription(node);
+  const host::DescEntry* e = q.ok ? q.Find(DescID(id)) : nullptr;
+  return e != nullptr ? e->id[0].dtype : 0;
+}
+
+Bool IsPluginTag(BaseTag* tag) { return tag != nullptr && host::Host::Get().tagPlugins.count(tag->GetType()) != 0; }
+
+BaseTag* FindTag(BaseDocument* doc, const ObjectIndex& index, const TagRef& ref, std::string* error) {
+  if (!ref.given) {
+    std::vector<BaseTag*> tags;
+    for (BaseTag* t : host::CollectTags(doc))
+      if (IsPluginTag(t)) tags.push_back(t);
+    if (tags.size() == 1) return tags[0];
+    *error = tags.empty() ? "the document has no plug-in tag"
+                          : "the document has " + std::to_string(tags.size()) +
+                                " plug-in tags: say which with \"tag\": \"object name\"";
+    return nullptr;
+  }
+  BaseObject* op = index.Find(ref.object, error);
+  if (op == nullptr) return nullptr;
+  const std::vector<BaseTag*> tags = TagsOf(op);
+  if (ref.index >= 0) {
+    if (static_cast<size_t>(ref.index) < tags.size()) return tags[static_cast<size_t>(ref.index)];
+    *error = "\"" + ref.object + "\" has " + std::to_string(tags.size()) + " tags, no tag " + std::to_string(ref.index);
+    return nullptr;
+  }
+  for (BaseTag* t : tags)
+    if (IsPluginTag(t)) return t;
+  *error = "\"" + ref.object + "\" carries no plug-in tag";
+  return nullptr;
+}
+
+}  // namespace vchost

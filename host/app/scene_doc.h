@@ -1,0 +1,66 @@
+// Moving a scene file's model into and out of a host document.
+//
+// BuildDocument makes what a host makes when it loads a file: objects with their
+// parameters, tracks and keys, tags through their plug-in's allocator (Alloc, Init,
+// description defaults; then a saved container replaces the new one), the view,
+// the selection. It does not evaluate the document nor send the tags any message.
+// CaptureDocument writes everything back that BuildDocument reads: parameters that
+// differ from a new object's, every entry of every tag container, tracks and keys.
+// Links are written by object name; objects whose names repeat get a "ref".
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hostsdk/c4d.h"
+#include "scene_file.h"
+
+namespace vchost {
+
+// The "ref" names a file gave its objects, by unique id.
+using RefMap = std::map<UInt64, std::string>;
+
+struct BuildResult {
+  BaseDocument* doc = nullptr;  // owned by the caller (host::DeleteDocument); null on failure
+  RefMap refs;
+  SceneError error;
+};
+
+// Builds the document; on failure frees what it made and names the field at fault.
+BuildResult BuildDocument(const SceneFile& scene);
+
+// The document as a scene model (no actions). Things a file cannot hold (a link
+// to a tag, a link to a deleted object) are written as empty links and reported
+// in *warnings.
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings);
+
+// Finds the document's objects the way scene files name them: by "ref" first, then by name.
+// A snapshot: objects made or deleted later need a new index.
+class ObjectIndex {
+ public:
+  ObjectIndex(BaseDocument* doc, const RefMap& refs);
+  // The one object with that ref or name; null with *error set when none or several match.
+  BaseObject* Find(const std::string& nameOrRef, std::string* error) const;
+
+ private:
+  std::vector<std::pair<std::string, BaseObject*>> refs_;
+  std::vector<std::pair<std::string, BaseObject*>> names_;
+};
+
+// The tag a scene file names: the tag at `index` on the object, or its first plug-in tag;
+// without an object, the document's only plug-in tag. Null with *error set otherwise.
+BaseTag* FindTag(BaseDocument* doc, const ObjectIndex& index, const TagRef& ref, std::string* error);
+
+// The GeData a file's value stands for in doc: objects found through index, frames at the
+// document's fps, and a short-form number given the type that dtype asks for (DTYPE_TIME: whole
+// frames, DTYPE_LONG: an Int32 when it is whole; 0: as written). False with *error for a bad link.
+Bool ResolveValue(BaseDocument* doc, const ObjectIndex& index, const Value& v, Int32 dtype, GeData* out,
+                  std::string* error);
+// The data type of the node's parameter id in its description; 0 when the description has no such entry.
+Int32 ParamType(BaseList2D* node, Int32 id);
+
+// True for a tag whose type is a registered tag plug-in.
+Bool IsPluginTag(BaseTag* tag);
+
+}  // namespace vchost

@@ -1,0 +1,217 @@
+// Scene files: the JSON form of a document and of the user's actions on it.
+//
+// Reading and writing go through a plain model (SceneFile) that knows nothing of
+// the host, so the reader's checks stand on their own: ParseScene turns text into
+// the model or into one SceneError that names the file, the line and column and
+// the JSON pointer of what is wrong. Unknown fields are errors, never skipped.
+// WriteScene is the mirror image, field for field; BuildDocument and
+// CaptureDocument (scene_doc.h) move the model into and out of a host document.
+//
+// The format (the full reference is `vchost --help` and README.md):
+//   { "version": 1,
+//     "document": { "fps": 30, "minFrame": 0, "maxFrame": 90, "frame": 0, "view": "Cam", ... },
+//     "objects": [ { "type": "camera", "name": "Cam", "position": [0, 0, 0], "rotation": [0, 0, 0],
+//                    "scale": [1, 1, 1], "params": { "500": 50.0 }, "tracks": [...], "tags": [...],
+//                    "children": [...] } ],
+//     "actions": [ { "do": "play", "frames": "0:30" }, ... ] }
+// Values are typed objects ({"int": 3}, {"frames": 12}, {"link": "Cam"}, ...) or the
+// short forms number (Float), true/false (Bool), text (String), [x, y, z] (Vector), null (none).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostsdk/c4d.h"
+#include "json_positions.h"
+
+namespace vchost {
+
+constexpr int kSceneVersion = 1;
+constexpr size_t kMaxSceneBytes = 64u << 20;  // a scene is text a person edits; larger is a mistake
+constexpr int kMaxContainerDepth = 64;        // the same limit as HyperFile containers
+constexpr int kMaxObjectDepth = 128;
+
+// Where a model item came from: JSON pointer plus line and column in its file.
+struct Where {
+  std::string pointer;
+  TextPos pos;
+};
+
+struct SceneError {
+  std::string file;
+  Where where;
+  std::string message;
+  // "file:line:column: /json/pointer: message" (line and column left out when unknown).
+  std::string Format() const;
+};
+
+// A parameter or container value as the file gives it. Links and frame counts stay
+// symbolic until a document resolves them (object names, the document's fps).
+struct Value {
+  enum class Kind : Int32 {
+    None,
+    Int32,
+    Int64,
+    Float,
+    Vector,
+    Matrix,
+    String,
+    Filename,
+    Frames,     // a time given in whole frames of the document's fps
+    Time,       // an exact time
+    Container,  // entries, in order
+    Link,       // an object named by `link`; empty: no link
+    Priority,
+    Spline,
+  };
+  Kind kind = Kind::None;
+  Bool shortForm = false;  // written as a bare number, Bool, text, [x, y, z] or null
+  GeData data;  // Int32, Int64, Float, Vector, Matrix, String, Filename, Time, Priority, Spline
+  Int64 frames = 0;
+  std::string link;
+  Int32 containerId = 0;
+  std::vector<std::pair<Int32, Value>> entries;
+  Where where;
+};
+
+struct Param {
+  Int32 id = 0;
+  Value value;
+};
+
+struct Key {
+  Bool inFrames = true;  // time given as `frame` (else as exact `time`)
+  Int64 frame = 0;
+  BaseTime time;
+  std::optional<Float> value;  // Float key value
+  std::optional<Value> data;   // data key value (Bool, Int32, time, string, link)
+  Bool step = false;
+  Where where;
+};
+
+struct Track {
+  DescID id;
+  std::vector<Key> keys;
+  Where where;
+};
+
+struct TagSpec {
+  Int32 typeId = 0;      // plug-in id, or 0 when the type is given by `typeName`
+  std::string typeName;  // plug-in name
+  std::optional<std::string> name;
+  std::optional<Value> container;  // replaces the new tag's whole container (Kind::Container)
+  std::vector<Param> params;       // then set one by one
+  std::vector<Track> tracks;
+  Where where;
+};
+
+struct ObjectSpec {
+  Int32 type = Ocamera;
+  std::optional<std::string> name;  // the type's name when absent
+  std::string ref;                  // what links call the object when names repeat; "" = its name
+  std::optional<Vector> position;
+  std::optional<Vector> rotationDeg;  // heading, pitch, bank in degrees
+  std::optional<Vector> scale;
+  std::optional<Int32> editorMode;    // SetEditorMode value (MODE_OFF hides it in the editor)
+  std::vector<Param> params;
+  std::vector<Track> tracks;
+  std::vector<TagSpec> tags;
+  std::vector<ObjectSpec> children;
+  Where where;
+};
+
+// A tag named by the object that carries it: its first plug-in tag, or the tag at `index`.
+struct TagRef {
+  Bool given = false;  // false: the document's only plug-in tag
+  std::string object;
+  Int32 index = -1;
+  Where where;
+};
+
+struct DocumentSpec {
+  Int32 fps = 30;
+  Int32 minFrame = 0;
+  Int32 maxFrame = 90;
+  Int32 frame = 0;
+  Bool view = true;         // the document has an active view
+  std::string viewCamera;   // the view's scene camera ("" = none)
+  std::string activeObject; // "" = none
+  std::optional<TagRef> activeTag;
+};
+
+// Frames to play: a list of runs, each from `first` to `last` inclusive (either direction).
+struct FrameRun {
+  Int32 first = 0;
+  Int32 last = 0;
+};
+
+struct Action {
+  enum class Kind : Int32 {
+    Play,         // frames (all of the document's range when empty)
+    Goto,         // frame
+    Command,      // commandId or commandName
+    Button,       // tag, id
+    Set,          // tag, params
+    DoubleClick,  // tag
+    Drop,         // tag, objects, shift, ctrl
+    Answer,       // questions, renames, folders
+    Input,        // shift, ctrl, mouse, fails
+    DocInfo,      // tag (or every tag when not given), id = the event kind
+    Icon,         // tag
+    Delete,       // objects[0]
+    Save,         // file
+    Undo,
+    Redo,
+    Dump,         // tag (or every plug-in tag when not given)
+  };
+  Kind kind = Kind::Play;
+  std::vector<FrameRun> frames;
+  Int32 frame = 0;
+  Int32 commandId = 0;
+  std::string commandName;
+  TagRef tag;
+  Int32 id = 0;
+  std::vector<Param> params;
+  std::vector<std::string> objects;
+  std::optional<Bool> shift, ctrl, mouse, fails;
+  std::vector<Bool> questions;
+  std::vector<std::optional<std::string>> renames;
+  std::vector<std::optional<std::string>> folders;
+  std::string file;
+  Where where;
+};
+
+struct SceneFile {
+  std::string path;    // as given to ParseScene
+  std::string folder;  // absolute folder that relative paths in the file start from
+  DocumentSpec document;
+  std::vector<ObjectSpec> objects;
+  std::vector<Action> actions;
+};
+
+struct ParseResult {
+  std::optional<SceneFile> scene;  // set on success
+  SceneError error;                // set on failure
+};
+
+// Parses scene text; `path` names the file in messages and gives the folder that
+// relative file names start from. Never throws.
+ParseResult ParseScene(std::string_view text, const std::string& path);
+// Reads and parses a file (refusing files over kMaxSceneBytes).
+ParseResult LoadSceneFile(const std::string& path);
+
+// The scene as JSON text (pretty-printed, keys in the model's order), for files ParseScene reads back.
+std::string WriteScene(const SceneFile& scene);
+// Writes WriteScene's text to path; false with *error set when the file cannot be written.
+Bool SaveSceneFile(const SceneFile& scene, const std::string& path, std::string* error);
+
+// "0:3,10:12" or "5": runs of frames. False with *error set on anything else.
+Bool ParseFrameRuns(std::string_view text, std::vector<FrameRun>* runs, std::string* error);
+std::string FormatFrameRuns(const std::vector<FrameRun>& runs);
+
+// Object type names used by scene files: "camera", "null", "cube", "light".
+const char* ObjectTypeName(Int32 type);
+
+}  // namespace vchost

@@ -1,0 +1,221 @@
+// Tracks, curves and keys.
+#include <algorithm>
+
+#include "nodes.h"
+
+namespace host::scene {
+
+size_t Curve::LowerBound(const BaseTime& t) const {
+  const auto it = std::lower_bound(keys_.begin(), keys_.end(), t,
+                                   [](const std::unique_ptr<Key>& k, const BaseTime& x) { return k->GetTime() < x; });
+  return static_cast<size_t>(it - keys_.begin());
+}
+
+CKey* Curve::GetKey(Int32 index) {
+  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return nullptr;
+  return keys_[static_cast<size_t>(index)].get();
+}
+
+void Curve::FlushKeys(Bool undo, Bool sync) {
+  (void)undo;
+  (void)sync;
+  keys_.clear();
+}
+
+Key* Curve::AddKeyUnchecked(const BaseTime& t, Int32* index) {
+  const size_t i = LowerBound(t);
+  if (index != nullptr) *index = static_cast<Int32>(i);
+  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i].get();
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<Key>(t));
+  return keys_[i].get();
+}
+
+CKey* Curve::AddKey(const BaseTime& t, Int32* index, Bool undo, Bool sync) {
+  (void)undo;
+  (void)sync;
+  const size_t i = LowerBound(t);
+  if (i < keys_.size() && keys_[i]->GetTime() == t) {
+    if (index != nullptr) *index = static_cast<Int32>(i);
+    return keys_[i].get();
+  }
+  // Only a key that has to be made can fail.
+  if (Host::Get().faults.Hit(hostsdk::FaultKind::KEY)) return nullptr;
+  return AddKeyUnchecked(t, index);
+}
+
+Float Curve::GetValue(const BaseTime& t) const {
+  if (keys_.empty()) return 0.0;
+  if (t <= keys_.front()->GetTime()) return keys_.front()->GetValue();
+  if (t >= keys_.back()->GetTime()) return keys_.back()->GetValue();
+  // keys_[i-1] < t <= keys_[i]; t is strictly inside (first, last] here.
+  const size_t i = LowerBound(t);
+  const Key& b = *keys_[i];
+  if (b.GetTime() == t) return b.GetValue();
+  const Key& a = *keys_[i - 1];
+  if (a.IsStep()) return a.GetValue();
+  // Fraction of the segment from exact time differences, so key times give the key values.
+  const Float span = (b.GetTime() - a.GetTime()).Get();
+  const Float u = (t - a.GetTime()).Get() / span;
+  return a.GetValue() + (b.GetValue() - a.GetValue()) * u;
+}
+
+CKey* Curve::FindKey(const BaseTime& t, Int32* index, FINDANIM match) {
+  if (index != nullptr) *index = -1;
+  if (keys_.empty()) return nullptr;
+  const size_t i = LowerBound(t);
+  const Bool exact = i < keys_.size() && keys_[i]->GetTime() == t;
+  size_t found = keys_.size();
+  switch (match) {
+    case FINDANIM::EXACT:
+      if (exact) found = i;
+      break;
+    case FINDANIM::LEFT:  // the last key at or before t
+      if (exact) found = i;
+      else if (i > 0) found = i - 1;
+      break;
+    case FINDANIM::RIGHT:  // the first key at or after t
+      if (i < keys_.size()) found = i;
+      break;
+  }
+  if (found == keys_.size()) return nullptr;
+  if (index != nullptr) *index = static_cast<Int32>(found);
+  return keys_[found].get();
+}
+
+Bool Curve::IsDataCurve() const {
+  return std::any_of(keys_.begin(), keys_.end(), [](const std::unique_ptr<Key>& k) { return !k->Data().IsNone(); });
+}
+
+const Key* Curve::KeyAtOrBefore(const BaseTime& t) const {
+  if (keys_.empty()) return nullptr;
+  const size_t i = LowerBound(t);
+  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i].get();
+  return i == 0 ? keys_.front().get() : keys_[i - 1].get();
+}
+
+std::unique_ptr<Curve> Curve::Clone() const {
+  auto c = std::make_unique<Curve>();
+  c->keys_.reserve(keys_.size());
+  for (const auto& k : keys_) c->keys_.push_back(std::make_unique<Key>(*k));
+  return c;
+}
+
+CCurve* Track::GetCurve(CCURVE type, Bool create) {
+  (void)type;
+  if (curve_ == nullptr && create) {
+    if (Host::Get().faults.Hit(hostsdk::FaultKind::CURVE)) return nullptr;
+    curve_ = std::make_unique<Curve>();
+  }
+  return curve_.get();
+}
+
+CTrack* Track::GetNext() {
+  if (owner == nullptr) return nullptr;
+  auto& list = owner->tracks;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (list[i].get() == this) return list[i + 1].get();
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Track> Track::Clone() const {
+  auto t = std::make_unique<Track>(creator_, id_);
+  if (curve_ != nullptr) t->curve_ = curve_->Clone();
+  return t;
+}
+
+void NodeCore::InsertTrackSorted(std::unique_ptr<Track> t) {
+  const DescID id = t->GetDescriptionID();
+  // After every track whose id is not greater, so equal ids keep their order of insertion.
+  auto it = std::upper_bound(tracks.begin(), tracks.end(), id,
+                             [](const DescID& x, const std::unique_ptr<Track>& b) {
+                               return x < b->GetDescriptionID();
+                             });
+  t->owner = this;
+  tracks.insert(it, std::move(t));
+}
+
+std::unique_ptr<Track> NodeCore::TakeTrack(Track* t) {
+  for (auto it = tracks.begin(); it != tracks.end(); ++it) {
+    if (it->get() == t) {
+      std::unique_ptr<Track> out = std::move(*it);
+      tracks.erase(it);
+      out->owner = nullptr;
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+Track* NodeCore::FindTrack(const DescID& id) const {
+  for (const auto& t : tracks) {
+    if (t->GetDescriptionID() == id) return t.get();
+  }
+  return nullptr;
+}
+
+void NodeCore::AdoptTracks() {
+  for (auto& t : tracks) t->owner = this;
+}
+
+TrackList NodeCore::CloneTracks() const {
+  TrackList out;
+  out.reserve(tracks.size());
+  for (const auto& t : tracks) out.push_back(t->Clone());  // owners set by whoever adopts the list
+  return out;
+}
+
+// Tracks allocated by NewTrack and not yet inserted anywhere.
+namespace {
+std::unordered_map<const Track*, std::unique_ptr<Track>>& LooseTracks() {
+  static std::unordered_map<const Track*, std::unique_ptr<Track>> loose;
+  return loose;
+}
+}  // namespace
+
+template <typename Base>
+void ListNode<Base>::InsertTrackSorted(CTrack* track) {
+  if (track == nullptr) return;
+  auto* t = static_cast<Track*>(track);
+  std::unique_ptr<Track> owned;
+  if (t->owner != nullptr) {
+    owned = t->owner->TakeTrack(t);
+  } else {
+    auto it = LooseTracks().find(t);
+    if (it == LooseTracks().end()) return;  // not a track of ours
+    owned = std::move(it->second);
+    LooseTracks().erase(it);
+  }
+  if (owned != nullptr) core_.InsertTrackSorted(std::move(owned));
+}
+
+template class ListNode<BaseObject>;
+template class ListNode<BaseTag>;
+template class ListNode<BaseDocument>;
+
+}  // namespace host::scene
+
+namespace host {
+
+using namespace scene;
+
+CTrack* NewTrack(BaseList2D* owner, const DescID& id) {
+  if (owner == nullptr || id.IsEmpty()) return nullptr;
+  if (Host::Get().faults.Hit(hostsdk::FaultKind::TRACK)) return nullptr;
+  auto t = std::make_unique<Track>(owner, id);
+  Track* raw = t.get();
+  LooseTracks().emplace(raw, std::move(t));
+  return raw;
+}
+
+void DeleteTrack(CTrack* track) {
+  if (track == nullptr) return;
+  auto* t = static_cast<Track*>(track);
+  if (t->owner != nullptr) {
+    t->owner->TakeTrack(t);  // the returned owner frees it
+    return;
+  }
+  LooseTracks().erase(t);
+}
+
+}  // namespace host

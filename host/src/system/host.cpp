@@ -1,0 +1,110 @@
+// The host's state: the one Host, its faults and its reset.
+#include "host/host.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/system.h"
+
+namespace host {
+
+Filename Environment::PrefsFolder() const {
+  if (prefsFolder.IsPopulated()) return prefsFolder;
+  const char* home = std::getenv("HOME");
+  const std::string base = home != nullptr && home[0] != '\0' ? home : "/tmp";
+  return Filename(String(base + "/.vchost/prefs"));
+}
+
+Filename Environment::UserPluginsFolder() const { return PrefsFolder().GetDirectory() + "plugins"; }
+
+void* AllocClear(size_t size) {
+  if (Host::Get().faults.Hit(hostsdk::FaultKind::MEMORY)) return nullptr;
+  return std::calloc(1, size != 0 ? size : 1);
+}
+
+void Free(void* p) { std::free(p); }
+
+// ---------------------------------------------------------------------------
+// Faults.
+
+void Faults::Arm(hostsdk::FaultKind kind, Int32 nth) {
+  const auto k = static_cast<int>(kind);
+  if (k < 0 || k >= static_cast<int>(hostsdk::FaultKind::COUNT)) return;
+  counters_[k].countdown = nth > 0 ? nth : 0;
+}
+
+Bool Faults::Hit(hostsdk::FaultKind kind) {
+  const auto k = static_cast<int>(kind);
+  if (k < 0 || k >= static_cast<int>(hostsdk::FaultKind::COUNT)) return false;
+  Counter& c = counters_[k];
+  if (c.countdown == 0) return false;
+  return --c.countdown == 0;  // fails once, on the Nth call
+}
+
+Bool Faults::ParameterReadFails(UInt64 uid, Int32 id) const {
+  for (const ParamFault& f : paramReads_)
+    if (f.id == id && (f.uid == 0 || f.uid == uid)) return true;
+  return false;
+}
+
+Bool Faults::ContainerReadFails(Int32 id) const {
+  for (Int32 f : containerReads_)
+    if (f == id) return true;
+  return false;
+}
+
+Bool Faults::FileOpenFails(const Filename& path) const {
+  for (const Filename& f : fileOpens_)
+    if (f.IsEmpty() || f == path) return true;
+  return false;
+}
+
+void Faults::Reset() { *this = Faults(); }
+
+// ---------------------------------------------------------------------------
+// Host.
+
+Host& Host::Get() {
+  static Host host;
+  return host;
+}
+
+void Host::Install() { hostsdk::SetTable(&Table()); }
+
+void Host::ForgetModule(const void* module) {
+  // Ended one by one: a command's destructor may call back into the host.
+  std::vector<Int32> ids;
+  for (const auto& [id, p] : commandPlugins)
+    if (p.module == module) ids.push_back(id);
+  for (Int32 id : ids) {
+    const auto it = commandPlugins.find(id);
+    if (it == commandPlugins.end()) continue;
+    CommandData* cd = it->second.data;
+    commandPlugins.erase(it);
+    if (cd != nullptr) BaseData::Destructor(cd);
+  }
+  for (auto it = tagPlugins.begin(); it != tagPlugins.end();)
+    it = it->second.module == module ? tagPlugins.erase(it) : std::next(it);
+}
+
+void Host::Reset() {
+  while (!commandPlugins.empty()) {
+    const auto it = commandPlugins.begin();
+    CommandData* cd = it->second.data;
+    commandPlugins.erase(it);
+    if (cd != nullptr) BaseData::Destructor(cd);
+  }
+  tagPlugins.clear();
+  ForgetBitmaps();
+  SaveWorldData();
+  ForgetWorldData();
+  faults.Reset();
+  script = UserScript();
+  records = Records();
+  currentModuleFolder = Filename();
+  currentModule = nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,424 @@
+#include "hostsdk/container.h"
+
+#include <bit>
+#include <climits>
+#include <cmath>
+
+#include "hostsdk/checked.h"
+#include "hostsdk/nodes.h"
+#include "hostsdk/table.h"
+
+// ---------------------------------------------------------------------------------------------
+// GeData
+
+namespace {
+
+// Positions of the alternatives in GeData::Value.
+enum : size_t {
+  kNone, kInt32, kInt64, kFloat, kVector, kMatrix, kString, kFilename, kTime, kContainer, kLink, kPriority, kSpline
+};
+
+}  // namespace
+
+GeData::GeData(Int32 v) : v_(v) {}
+GeData::GeData(Int64 v) : v_(v) {}
+GeData::GeData(Float v) : v_(v) {}
+GeData::GeData(Bool v) : v_(static_cast<Int32>(v ? 1 : 0)) {}
+GeData::GeData(const Vector& v) : v_(v) {}
+GeData::GeData(const Matrix& v) : v_(std::shared_ptr<const Matrix>(std::make_shared<Matrix>(v))) {}
+GeData::GeData(const String& v) : v_(v) {}
+GeData::GeData(const char* v) : v_(String(v)) {}
+GeData::GeData(const Filename& v) : v_(v) {}
+GeData::GeData(const BaseTime& v) : v_(v) {}
+GeData::GeData(const BaseContainer& v)
+    : v_(std::shared_ptr<const BaseContainer>(std::make_shared<BaseContainer>(v))) {}
+GeData::GeData(const BaseList2D* link) {
+  if (link != nullptr) v_ = GeLink{link->GetUniqueId()};
+}
+GeData::GeData(const GeLink& link) : v_(link) {}
+GeData::GeData(Int32 customType, const CustomDataType& data) {
+  if (customType == CUSTOMDATATYPE_PRIORITY) {
+    v_ = static_cast<const PriorityData&>(data);
+  } else if (customType == CUSTOMDATATYPE_SPLINE) {
+    v_ = std::shared_ptr<const SplineData>(std::make_shared<SplineData>(static_cast<const SplineData&>(data)));
+  }
+}
+
+GeData::GeData(const GeData& b) = default;
+GeData::GeData(GeData&& b) noexcept = default;
+GeData& GeData::operator=(const GeData& b) = default;
+GeData& GeData::operator=(GeData&& b) noexcept = default;
+GeData::~GeData() = default;
+
+Int32 GeData::GetType() const {
+  static constexpr Int32 kTypes[] = {DA_NIL,      DA_LONG,      DA_LLONG,     DA_REAL,
+                                     DA_VECTOR,   DA_MATRIX,    DA_STRING,    DA_FILENAME,
+                                     DA_TIME,     DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY,
+                                     CUSTOMDATATYPE_SPLINE};
+  return kTypes[v_.index()];
+}
+
+Int32 GeData::GetInt32() const {
+  switch (v_.index()) {
+    case kInt32: return std::get<kInt32>(v_);
+    case kInt64: {
+      const Int64 v = std::get<kInt64>(v_);
+      return v < INT32_MIN || v > INT32_MAX ? INT32_MIN : static_cast<Int32>(v);
+    }
+    case kFloat: return hostsdk::FloatToInt32(std::get<kFloat>(v_));
+    default: return 0;
+  }
+}
+
+Int64 GeData::GetInt64() const {
+  switch (v_.index()) {
+    case kInt32: return std::get<kInt32>(v_);
+    case kInt64: return std::get<kInt64>(v_);
+    case kFloat: {
+      // The same saturation as the Int32 read: NaN and out of range give the smallest value.
+      const Float v = std::get<kFloat>(v_);
+      return v > -9223372036854775808.0 && v < 9223372036854775808.0 ? static_cast<Int64>(v) : INT64_MIN;
+    }
+    default: return 0;
+  }
+}
+
+Float GeData::GetFloat() const {
+  switch (v_.index()) {
+    case kInt32: return std::get<kInt32>(v_);
+    case kInt64: return static_cast<Float>(std::get<kInt64>(v_));
+    case kFloat: return std::get<kFloat>(v_);
+    case kTime: return std::get<kTime>(v_).Get();
+    default: return 0.0;
+  }
+}
+
+Bool GeData::GetBool() const {
+  switch (v_.index()) {
+    case kInt32: return std::get<kInt32>(v_) != 0;
+    case kInt64: return std::get<kInt64>(v_) != 0;
+    case kFloat: return std::get<kFloat>(v_) != 0.0;
+    default: return false;
+  }
+}
+
+Vector GeData::GetVector() const { return v_.index() == kVector ? std::get<kVector>(v_) : Vector(); }
+Matrix GeData::GetMatrix() const { return v_.index() == kMatrix ? *std::get<kMatrix>(v_) : Matrix(); }
+String GeData::GetString() const { return v_.index() == kString ? std::get<kString>(v_) : String(); }
+Filename GeData::GetFilename() const { return v_.index() == kFilename ? std::get<kFilename>(v_) : Filename(); }
+BaseTime GeData::GetTime() const { return v_.index() == kTime ? std::get<kTime>(v_) : BaseTime(); }
+BaseContainer GeData::GetContainer() const {
+  return v_.index() == kContainer ? *std::get<kContainer>(v_) : BaseContainer();
+}
+const BaseContainer* GeData::GetContainerPtr() const {
+  return v_.index() == kContainer ? std::get<kContainer>(v_).get() : nullptr;
+}
+GeLink GeData::GetLinkId() const { return v_.index() == kLink ? std::get<kLink>(v_) : GeLink(); }
+
+BaseList2D* GeData::GetLink(const BaseDocument* doc, Int32 instanceOf) const {
+  const GeLink link = GetLinkId();
+  if (link.uid == 0 || doc == nullptr) return nullptr;
+  BaseList2D* node = doc->FindNode(link.uid);
+  if (node != nullptr && instanceOf != 0 && node->GetType() != instanceOf) return nullptr;
+  return node;
+}
+
+CustomDataType* GeData::GetCustomDataType(Int32 type) {
+  if (type == CUSTOMDATATYPE_PRIORITY && v_.index() == kPriority) return &std::get<kPriority>(v_);
+  if (type == CUSTOMDATATYPE_SPLINE && v_.index() == kSpline) {
+    auto& sp = std::get<kSpline>(v_);
+    // Copy on write: a shared curve is cloned before anyone may change it. The object was made
+    // non-const (make_shared<SplineData>), so writing through the cast is allowed.
+    if (sp.use_count() > 1) sp = std::make_shared<SplineData>(*sp);
+    return const_cast<SplineData*>(sp.get());
+  }
+  return nullptr;
+}
+
+const CustomDataType* GeData::GetCustomDataType(Int32 type) const {
+  if (type == CUSTOMDATATYPE_PRIORITY && v_.index() == kPriority) return &std::get<kPriority>(v_);
+  if (type == CUSTOMDATATYPE_SPLINE && v_.index() == kSpline) return std::get<kSpline>(v_).get();
+  return nullptr;
+}
+
+Bool GeData::operator==(const GeData& b) const {
+  if (v_.index() != b.v_.index()) return false;
+  switch (v_.index()) {
+    case kNone: return true;
+    case kInt32: return std::get<kInt32>(v_) == std::get<kInt32>(b.v_);
+    case kInt64: return std::get<kInt64>(v_) == std::get<kInt64>(b.v_);
+    case kFloat: return std::get<kFloat>(v_) == std::get<kFloat>(b.v_);
+    case kVector: return std::get<kVector>(v_) == std::get<kVector>(b.v_);
+    case kMatrix: return *std::get<kMatrix>(v_) == *std::get<kMatrix>(b.v_);
+    case kString: return std::get<kString>(v_) == std::get<kString>(b.v_);
+    case kFilename: return std::get<kFilename>(v_) == std::get<kFilename>(b.v_);
+    case kTime: return std::get<kTime>(v_) == std::get<kTime>(b.v_);
+    case kContainer: return *std::get<kContainer>(v_) == *std::get<kContainer>(b.v_);
+    case kLink: return std::get<kLink>(v_) == std::get<kLink>(b.v_);
+    case kPriority: return std::get<kPriority>(v_) == std::get<kPriority>(b.v_);
+    case kSpline: return *std::get<kSpline>(v_) == *std::get<kSpline>(b.v_);
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// BaseContainer
+//
+// Entries live in insertion order in entries_. Past kLinearLimit entries an open-addressed
+// table (linear probing, Fibonacci hashing) maps an id to its position + 1 (0: free slot);
+// it is kept up to date by every write, so reads never modify the container.
+
+namespace {
+
+constexpr size_t kLinearLimit = 8;
+
+inline size_t SlotOf(Int32 id, size_t tableSize) {
+  const UInt32 h = static_cast<UInt32>(id) * 0x9E3779B1u;
+  return static_cast<size_t>(h >> (32 - std::countr_zero(tableSize)));
+}
+
+}  // namespace
+
+BaseContainer::BaseContainer(const BaseContainer& b) = default;
+BaseContainer::BaseContainer(BaseContainer&& b) noexcept
+    : id_(b.id_), entries_(std::move(b.entries_)), index_(std::move(b.index_)) {
+  b.entries_.clear();
+  b.index_.clear();
+}
+BaseContainer& BaseContainer::operator=(const BaseContainer& b) = default;
+BaseContainer& BaseContainer::operator=(BaseContainer&& b) noexcept {
+  if (this != &b) {
+    id_ = b.id_;
+    entries_ = std::move(b.entries_);
+    index_ = std::move(b.index_);
+    b.entries_.clear();
+    b.index_.clear();
+  }
+  return *this;
+}
+BaseContainer::~BaseContainer() = default;
+
+const GeData* BaseContainer::Find(Int32 id) const {
+  if (index_.empty()) {
+    for (const auto& e : entries_) {
+      if (e.first == id) return &e.second;
+    }
+    return nullptr;
+  }
+  const size_t mask = index_.size() - 1;
+  for (size_t s = SlotOf(id, index_.size());; s = (s + 1) & mask) {
+    const Int32 pos = index_[s];
+    if (pos == 0) return nullptr;
+    const auto& e = entries_[static_cast<size_t>(pos - 1)];
+    if (e.first == id) return &e.second;
+  }
+}
+
+GeData* BaseContainer::FindMutable(Int32 id) { return const_cast<GeData*>(Find(id)); }
+
+GeData& BaseContainer::Slot(Int32 id) {
+  if (GeData* d = FindMutable(id)) return *d;
+  entries_.emplace_back(id, GeData());
+  const size_t n = entries_.size();
+  if (n > kLinearLimit) {
+    // Keep the table at most half full; growing rebuilds it from the entries.
+    if (index_.size() < 2 * n) {
+      size_t size = 16;
+      while (size < 4 * n) size *= 2;
+      index_.assign(size, 0);
+      for (size_t k = 0; k < n; ++k) {
+        size_t s = SlotOf(entries_[k].first, size);
+        while (index_[s] != 0) s = (s + 1) & (size - 1);
+        index_[s] = static_cast<Int32>(k + 1);
+      }
+    } else {
+      size_t s = SlotOf(id, index_.size());
+      while (index_[s] != 0) s = (s + 1) & (index_.size() - 1);
+      index_[s] = static_cast<Int32>(n);
+    }
+  }
+  return entries_.back().second;
+}
+
+Bool BaseContainer::GetIndex(Int32 index, Int32* id, const GeData** data) const {
+  if (index < 0 || index >= GetCount()) return false;
+  const auto& e = entries_[static_cast<size_t>(index)];
+  if (id != nullptr) *id = e.first;
+  if (data != nullptr) *data = &e.second;
+  return true;
+}
+
+Int32 BaseContainer::GetIndexId(Int32 index) const {
+  if (index < 0 || index >= GetCount()) return -1;
+  return entries_[static_cast<size_t>(index)].first;
+}
+
+// Typed reads: the default for an absent or empty entry, else the cross-type read of the value.
+Bool BaseContainer::GetBool(Int32 id, Bool def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetBool();
+}
+Int32 BaseContainer::GetInt32(Int32 id, Int32 def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetInt32();
+}
+Int64 BaseContainer::GetInt64(Int32 id, Int64 def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetInt64();
+}
+Float BaseContainer::GetFloat(Int32 id, Float def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetFloat();
+}
+Vector BaseContainer::GetVector(Int32 id, const Vector& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetVector();
+}
+Matrix BaseContainer::GetMatrix(Int32 id, const Matrix& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetMatrix();
+}
+String BaseContainer::GetString(Int32 id, const String& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetString();
+}
+Filename BaseContainer::GetFilename(Int32 id, const Filename& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetFilename();
+}
+BaseTime BaseContainer::GetTime(Int32 id, const BaseTime& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetTime();
+}
+
+BaseContainer BaseContainer::GetContainer(Int32 id) const {
+  const GeData* d = Find(id);
+  return d != nullptr ? d->GetContainer() : BaseContainer();
+}
+
+BaseContainer* BaseContainer::GetContainerInstance(Int32 id) {
+  GeData* d = FindMutable(id);
+  if (d == nullptr || d->v_.index() != kContainer) return nullptr;
+  auto& sp = std::get<kContainer>(d->v_);
+  // Copy on write, as for curves: the stored container was made non-const.
+  if (sp.use_count() > 1) sp = std::make_shared<BaseContainer>(*sp);
+  return const_cast<BaseContainer*>(sp.get());
+}
+
+const GeData& BaseContainer::GetData(Int32 id) const {
+  static const GeData kNoneValue;
+  const GeData* d = Find(id);
+  return d != nullptr ? *d : kNoneValue;
+}
+
+BaseList2D* BaseContainer::GetLink(Int32 id, const BaseDocument* doc, Int32 instanceOf) const {
+  const GeData* d = Find(id);
+  return d != nullptr ? d->GetLink(doc, instanceOf) : nullptr;
+}
+
+void BaseContainer::SetBool(Int32 id, Bool v) { Slot(id) = GeData(v); }
+void BaseContainer::SetInt32(Int32 id, Int32 v) { Slot(id) = GeData(v); }
+void BaseContainer::SetInt64(Int32 id, Int64 v) { Slot(id) = GeData(v); }
+void BaseContainer::SetFloat(Int32 id, Float v) { Slot(id) = GeData(v); }
+void BaseContainer::SetVector(Int32 id, const Vector& v) { Slot(id) = GeData(v); }
+void BaseContainer::SetMatrix(Int32 id, const Matrix& v) { Slot(id) = GeData(v); }
+void BaseContainer::SetString(Int32 id, const String& v) { Slot(id) = GeData(v); }
+void BaseContainer::SetFilename(Int32 id, const Filename& v) { Slot(id) = GeData(v); }
+void BaseContainer::SetTime(Int32 id, const BaseTime& v) { Slot(id) = GeData(v); }
+void BaseContainer::SetContainer(Int32 id, const BaseContainer& v) {
+  // Copy first: v may be this container or live inside it.
+  GeData d(v);
+  Slot(id) = std::move(d);
+}
+void BaseContainer::SetData(Int32 id, const GeData& v) {
+  GeData d(v);  // v may be an entry of this container, which Slot can move
+  Slot(id) = std::move(d);
+}
+void BaseContainer::SetLink(Int32 id, const BaseList2D* link) {
+  Slot(id) = GeData(GeLink{link != nullptr ? link->GetUniqueId() : 0});
+}
+
+namespace {
+// A second level VECTOR_X..VECTOR_Z addresses one component of a Vector entry.
+Float* VectorComponent(Vector& v, const DescID& id) {
+  switch (id[1].id) {
+    case VECTOR_X: return &v.x;
+    case VECTOR_Y: return &v.y;
+    case VECTOR_Z: return &v.z;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
+  if (id.IsEmpty()) return false;
+  const hostsdk::HostTable* t = hostsdk::Table();
+  if (t != nullptr && t->ContainerReadFault != nullptr && t->ContainerReadFault(id[0].id)) return false;
+  const GeData* d = Find(id[0].id);
+  if (d == nullptr) {
+    out = GeData();
+    return true;
+  }
+  if (id.GetDepth() > 1 && d->GetType() == DA_VECTOR) {
+    Vector v = d->GetVector();
+    if (const Float* c = VectorComponent(v, id)) {
+      out = GeData(*c);
+      return true;
+    }
+  }
+  out = *d;
+  return true;
+}
+
+Bool BaseContainer::SetParameter(const DescID& id, const GeData& v) {
+  if (id.IsEmpty()) return false;
+  if (id.GetDepth() > 1) {
+    const GeData* d = Find(id[0].id);
+    if (d != nullptr && d->GetType() == DA_VECTOR) {
+      Vector vec = d->GetVector();
+      if (Float* c = VectorComponent(vec, id)) {
+        *c = v.GetFloat();
+        SetVector(id[0].id, vec);
+        return true;
+      }
+    }
+  }
+  SetData(id[0].id, v);
+  return true;
+}
+
+Bool BaseContainer::RemoveData(Int32 id) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->first != id) continue;
+    entries_.erase(it);
+    // Positions after the removed entry moved: rebuild the table from scratch.
+    std::vector<std::pair<Int32, GeData>> kept = std::move(entries_);
+    entries_.clear();
+    index_.clear();
+    entries_.reserve(kept.size());
+    for (auto& e : kept) Slot(e.first) = std::move(e.second);
+    return true;
+  }
+  return false;
+}
+
+void BaseContainer::FlushAll() {
+  entries_.clear();
+  index_.clear();
+}
+
+void BaseContainer::MergeContainer(const BaseContainer& src) {
+  if (&src == this) return;
+  // src may live inside one of the entries it overwrites: merge from a copy.
+  const BaseContainer copy = src;
+  for (const auto& e : copy.entries_) Slot(e.first) = e.second;
+}
+
+Bool BaseContainer::operator==(const BaseContainer& b) const {
+  // Entry by entry in order; the container's own id is not part of its value.
+  if (entries_.size() != b.entries_.size()) return false;
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    if (entries_[k].first != b.entries_[k].first || entries_[k].second != b.entries_[k].second) return false;
+  }
+  return true;
+}

@@ -1,0 +1,34 @@
+#include "hostsdk/descid.h"
+
+#include <cstddef>
+
+const DescLevel& DescID::operator[](Int32 pos) const {
+  static const DescLevel kEmpty;
+  if (pos < 0 || pos >= GetDepth()) return kEmpty;
+  return levels_[static_cast<std::size_t>(pos)];
+}
+
+Bool DescID::IsPartOf(const DescID& requested, Int32* pos) const {
+  if (requested.GetDepth() > GetDepth()) return false;
+  for (Int32 i = 0; i < requested.GetDepth(); ++i) {
+    if ((*this)[i] != requested[i]) return false;
+  }
+  if (pos != nullptr) *pos = requested.GetDepth();
+  return true;
+}
+
+Bool DescID::operator==(const DescID& b) const {
+  if (GetDepth() != b.GetDepth()) return false;
+  for (Int32 i = 0; i < GetDepth(); ++i) {
+    if ((*this)[i] != b[i]) return false;
+  }
+  return true;
+}
+
+Bool DescID::operator<(const DescID& b) const {
+  const Int32 n = GetDepth() < b.GetDepth() ? GetDepth() : b.GetDepth();
+  for (Int32 i = 0; i < n; ++i) {
+    if ((*this)[i].id != b[i].id) return (*this)[i].id < b[i].id;
+  }
+  return GetDepth() < b.GetDepth();
+}

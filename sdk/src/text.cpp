@@ -1,0 +1,226 @@
+#include "hostsdk/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes UTF-8; every byte that does not start a well-formed sequence becomes U+FFFD.
+std::vector<char32_t> Decode(std::string_view s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
+    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
+    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
+    bool ok = len != 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (b & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not text.
+    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (ok) {
+      out.push_back(cp);
+      i += len;
+    } else {
+      out.push_back(kReplacement);
+      ++i;
+    }
+  }
+  return out;
+}
+
+void Encode(char32_t cp, std::string& out) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+String::String(const char* utf8) : cps_(utf8 != nullptr ? Decode(utf8) : std::vector<char32_t>()) {}
+String::String(std::string_view utf8) : cps_(Decode(utf8)) {}
+String::String(const std::string& utf8) : cps_(Decode(utf8)) {}
+
+String String::IntToString(Int32 v) { return String(std::to_string(v)); }
+String String::IntToString(Int64 v) { return String(std::to_string(v)); }
+
+String String::FloatToString(Float v, Int32 digitsBefore, Int32 digitsAfter) {
+  if (std::isnan(v)) return String("nan");
+  if (std::isinf(v)) return String(v < 0 ? "-inf" : "inf");
+  const Int32 decimals = std::min(digitsAfter < 0 ? -digitsAfter : digitsAfter, 300);
+
+  // printf's rounding is half-to-even on the binary value; we want half away from zero on the
+  // decimal digits, so take the exact expansion (a double has at most 1074 fractional digits)
+  // and round it by hand.
+  char buf[1500];
+  std::snprintf(buf, sizeof buf, "%.1074f", std::fabs(v));
+  std::string digits(buf);
+  const size_t point = digits.find('.');
+  std::string intPart = digits.substr(0, point);
+  std::string frac = digits.substr(point + 1);
+  const bool roundUp = frac[static_cast<size_t>(decimals)] >= '5';
+  frac.resize(static_cast<size_t>(decimals));
+  std::string all = intPart + frac;
+  if (roundUp) {
+    size_t k = all.size();
+    while (k > 0) {
+      --k;
+      if (all[k] == '9') {
+        all[k] = '0';
+      } else {
+        ++all[k];
+        break;
+      }
+      if (k == 0) all.insert(all.begin(), '1');
+    }
+  }
+  intPart = all.substr(0, all.size() - static_cast<size_t>(decimals));
+  frac = all.substr(all.size() - static_cast<size_t>(decimals));
+  if (digitsBefore > 0 && intPart.size() < static_cast<size_t>(digitsBefore)) {
+    intPart.insert(0, static_cast<size_t>(digitsBefore) - intPart.size(), '0');
+  }
+  // A value that rounds to zero prints without a sign.
+  const bool zero = all.find_first_not_of('0') == std::string::npos;
+  std::string out = (v < 0 && !zero) ? "-" : "";
+  out += intPart;
+  if (decimals > 0) out += "." + frac;
+  return String(out);
+}
+
+Int32 String::GetLength() const { return static_cast<Int32>(cps_.size()); }
+Bool String::IsEmpty() const { return cps_.empty(); }
+
+UInt32 String::operator[](Int32 i) const {
+  if (i < 0 || i >= GetLength()) return 0;
+  return cps_[static_cast<size_t>(i)];
+}
+
+String String::operator+(const String& b) const {
+  String r = *this;
+  r += b;
+  return r;
+}
+String& String::operator+=(const String& b) {
+  cps_.insert(cps_.end(), b.cps_.begin(), b.cps_.end());
+  return *this;
+}
+Bool String::operator==(const String& b) const { return cps_ == b.cps_; }
+Bool String::operator!=(const String& b) const { return cps_ != b.cps_; }
+Bool String::operator<(const String& b) const { return cps_ < b.cps_; }
+Bool String::operator>(const String& b) const { return cps_ > b.cps_; }
+Bool String::operator<=(const String& b) const { return cps_ <= b.cps_; }
+Bool String::operator>=(const String& b) const { return cps_ >= b.cps_; }
+
+String String::ToLower() const {
+  String r = *this;
+  for (char32_t& c : r.cps_) {
+    // ASCII A-Z and Latin-1 U+00C0..U+00DE (but the multiplication sign U+00D7) lie 0x20 below their lower forms.
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+  }
+  return r;
+}
+
+Int32 String::ToInt(Bool* error) const {
+  const size_t n = cps_.size();
+  size_t i = 0;
+  auto fail = [error]() {
+    if (error != nullptr) *error = true;
+    return 0;
+  };
+  while (i < n && IsBlank(cps_[i])) ++i;
+  bool negative = false;
+  if (i < n && (cps_[i] == '+' || cps_[i] == '-')) negative = cps_[i++] == '-';
+  const size_t firstDigit = i;
+  Int64 value = 0;
+  while (i < n && cps_[i] >= '0' && cps_[i] <= '9') {
+    value = value * 10 + static_cast<Int64>(cps_[i] - '0');
+    // One past INT32_MAX is still fine for a negative number.
+    if (value > static_cast<Int64>(std::numeric_limits<Int32>::max()) + 1) return fail();
+    ++i;
+  }
+  if (i == firstDigit) return fail();
+  while (i < n && IsBlank(cps_[i])) ++i;
+  if (i != n) return fail();
+  if (negative) value = -value;
+  if (value > std::numeric_limits<Int32>::max()) return fail();
+  if (error != nullptr) *error = false;
+  return static_cast<Int32>(value);
+}
+
+Bool String::FindFirst(const String& what, Int32* pos, Int32 start) const {
+  if (start < 0) start = 0;
+  // An empty pattern matches nothing, so a find-and-delete loop always ends.
+  if (!what.cps_.empty() && static_cast<size_t>(start) <= cps_.size()) {
+    auto it = std::search(cps_.begin() + start, cps_.end(), what.cps_.begin(), what.cps_.end());
+    if (it != cps_.end()) {
+      if (pos != nullptr) *pos = static_cast<Int32>(it - cps_.begin());
+      return true;
+    }
+  }
+  if (pos != nullptr) *pos = -1;
+  return false;
+}
+
+void String::Delete(Int32 pos, Int32 count) {
+  const Int32 len = GetLength();
+  pos = std::clamp(pos, 0, len);
+  count = std::clamp(count, 0, len - pos);
+  cps_.erase(cps_.begin() + pos, cps_.begin() + pos + count);
+}
+
+String String::SubStr(Int32 start, Int32 count) const {
+  const Int32 len = GetLength();
+  start = std::clamp(start, 0, len);
+  count = count < 0 ? len - start : std::min(count, len - start);
+  String r;
+  r.cps_.assign(cps_.begin() + start, cps_.begin() + start + count);
+  return r;
+}
+
+String String::Left(Int32 count) const { return SubStr(0, std::max(count, 0)); }
+
+String String::Right(Int32 count) const {
+  const Int32 len = GetLength();
+  count = std::clamp(count, 0, len);
+  return SubStr(len - count, count);
+}
+
+std::string String::GetUtf8() const {
+  std::string out;
+  out.reserve(cps_.size());
+  for (char32_t c : cps_) Encode(c, out);
+  return out;
+}

@@ -1,0 +1,27 @@
+// One entry of a listed preset folder: a preset file or a category folder.
+#pragma once
+
+#include "hostsdk/c4d.h"
+
+class PresetPath : public BaseData {
+ public:
+  PresetPath() = default;
+  PresetPath(const PresetPath&) = default;
+  PresetPath& operator=(const PresetPath&) = default;
+  // Moving moves the name and copies the rest.
+  PresetPath(PresetPath&& b) noexcept
+      : fileName(std::move(b.fileName)), presetData(b.presetData), fullPath(b.fullPath), folder(b.folder) {}
+  PresetPath& operator=(PresetPath&& b) noexcept {
+    fileName = std::move(b.fileName);
+    presetData = b.presetData;
+    fullPath = b.fullPath;
+    folder = b.folder;
+    return *this;
+  }
+  ~PresetPath() override = default;
+
+  String fileName;           // as listed: with its ordering prefix and underscore
+  BaseContainer presetData;  // the file's container; empty for a category folder
+  Filename fullPath;         // listed folder + fileName
+  Filename folder;           // the category folder it was found in, or "User"
+};

@@ -1,0 +1,157 @@
+// The function table, host queries, faults and registration.
+#include <cstring>
+#include <filesystem>
+
+#include "host/system.h"
+#include "system_fixture.h"
+
+namespace {
+
+using host::Host;
+using hostsdk::FaultKind;
+
+TEST_F(SystemTest, TableHasItsVersionSizeAndEveryEntry) {
+  const hostsdk::HostTable& t = Host::Get().Table();
+  EXPECT_EQ(t.version, hostsdk::kTableVersion);
+  EXPECT_EQ(t.size, sizeof(hostsdk::HostTable));
+  EXPECT_EQ(hostsdk::Table(), &t);  // Install pointed this side's sdk at it
+  // Every entry after the header is a function pointer; a forgotten one would be null.
+  const size_t first = offsetof(hostsdk::HostTable, AllocClear);
+  ASSERT_EQ((sizeof t - first) % sizeof(void*), 0u);
+  for (size_t off = first; off < sizeof t; off += sizeof(void*)) {
+    void* p = nullptr;
+    std::memcpy(&p, reinterpret_cast<const char*>(&t) + off, sizeof p);
+    EXPECT_NE(p, nullptr) << "table entry at byte " << off;
+  }
+}
+
+TEST_F(SystemTest, QueriesAnswerFromTheEnvironment) {
+  Host& h = Host::Get();
+  h.env.version = 21001;
+  h.env.edition = 7;
+  h.env.os = OPERATINGSYSTEM_OSX;
+  EXPECT_EQ(GetC4DVersion(), 21001);
+  EXPECT_EQ(GeGetVersionType(), 7);
+  EXPECT_EQ(GeGetCurrentOS(), OPERATINGSYSTEM_OSX);
+  EXPECT_EQ(GeGetC4DPath(C4D_PATH_PREFS), Path("prefs"));
+  EXPECT_TRUE(std::filesystem::is_directory(Str("prefs")));  // the host always has its prefs folder
+  EXPECT_EQ(h.env.UserPluginsFolder(), Path("plugins"));
+}
+
+TEST_F(SystemTest, DefaultPrefsFolderLiesInHome) {
+  const char* old = std::getenv("HOME");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("HOME", Str("home").c_str(), 1);
+  Host::Get().env.prefsFolder = Filename();
+  EXPECT_EQ(GeGetC4DPath(C4D_PATH_PREFS), Path("home/.vchost/prefs"));
+  EXPECT_EQ(Host::Get().env.UserPluginsFolder(), Path("home/.vchost/plugins"));
+  if (old != nullptr) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+}
+
+TEST_F(SystemTest, ConsoleLinesAreRecordedAndEchoedOnRequest) {
+  Host& h = Host::Get();
+  maxon::ApplicationOutput("quiet");
+  h.records.echoConsole = true;
+  testing::internal::CaptureStdout();
+  maxon::ApplicationOutput("loud \u00e4");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "loud \u00e4\n");
+  ASSERT_EQ(h.records.console.size(), 2u);
+  EXPECT_EQ(h.records.console[0], String("quiet"));
+  EXPECT_EQ(h.records.console[1], String("loud \u00e4"));
+}
+
+TEST_F(SystemTest, CountedFaultFailsTheNthCallOnce) {
+  Host& h = Host::Get();
+  h.faults.Arm(FaultKind::MEMORY, 3);
+  void* a = hostsdk::AllocClear(8);
+  void* b = hostsdk::AllocClear(8);
+  void* c = hostsdk::AllocClear(8);
+  void* d = hostsdk::AllocClear(8);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(c, nullptr);
+  EXPECT_NE(d, nullptr);
+  hostsdk::Free(a);
+  hostsdk::Free(b);
+  hostsdk::Free(d);
+  // Kinds count apart: a SPLINE fault leaves memory alone.
+  h.faults.Arm(FaultKind::SPLINE);
+  void* e = hostsdk::AllocClear(8);
+  EXPECT_NE(e, nullptr);
+  hostsdk::Free(e);
+  SplineData* s = SplineData::Alloc();
+  EXPECT_EQ(s, nullptr);
+  s = SplineData::Alloc();
+  EXPECT_NE(s, nullptr);
+  SplineData::Free(s);
+}
+
+TEST_F(SystemTest, ContainerReadFaultHitsOnlyItsId) {
+  Host::Get().faults.FailContainerRead(6024);
+  BaseContainer bc;
+  bc.SetFloat(6024, 1.0);
+  bc.SetFloat(6025, 2.0);
+  GeData d;
+  EXPECT_FALSE(bc.GetParameter(DescID(6024), d));
+  EXPECT_TRUE(bc.GetParameter(DescID(6025), d));
+  Host::Get().faults.Reset();
+  EXPECT_TRUE(bc.GetParameter(DescID(6024), d));
+}
+
+TEST_F(SystemTest, ResourceInitNeedsTheResFolder) {
+  std::filesystem::create_directories(Str("mod/res"));
+  std::filesystem::create_directories(Str("bare"));
+  const hostsdk::HostTable& t = Host::Get().Table();
+  EXPECT_TRUE(t.ResourceInit(Path("mod")));
+  EXPECT_FALSE(t.ResourceInit(Path("bare")));
+  Host::Get().faults.resourceInitFails = true;
+  EXPECT_FALSE(t.ResourceInit(Path("mod")));
+}
+
+// A command that counts how often it was ended.
+int g_commandsEnded = 0;
+class CountingCommand : public CommandData {
+ public:
+  ~CountingCommand() override { ++g_commandsEnded; }
+};
+
+NodeData* AllocNothing() { return nullptr; }
+
+TEST_F(SystemTest, RegistrationRecordsTheModuleAndRefusesDuplicates) {
+  Host& h = Host::Get();
+  h.currentModuleFolder = Path("mod");
+  EXPECT_TRUE(RegisterTagPlugin(1234, "Tag", TAG_VISIBLE | TAG_EXPRESSION, &AllocNothing, "TagRes", nullptr, 0));
+  EXPECT_FALSE(RegisterTagPlugin(1234, "Again", 0, &AllocNothing, "TagRes", nullptr, 0));
+  ASSERT_EQ(h.tagPlugins.count(1234), 1u);
+  const host::TagPlugin& p = h.tagPlugins.at(1234);
+  EXPECT_EQ(p.name, String("Tag"));
+  EXPECT_EQ(p.info, TAG_VISIBLE | TAG_EXPRESSION);
+  EXPECT_EQ(p.description, String("TagRes"));
+  EXPECT_EQ(p.moduleFolder, Path("mod"));
+
+  h.faults.tagRegistrationFails = true;
+  EXPECT_FALSE(RegisterTagPlugin(1235, "Tag", 0, &AllocNothing, "TagRes", nullptr, 0));
+  EXPECT_EQ(h.tagPlugins.count(1235), 0u);
+}
+
+TEST_F(SystemTest, HostOwnsCommandObjectsFromRegistrationOn) {
+  Host& h = Host::Get();
+  g_commandsEnded = 0;
+  EXPECT_TRUE(RegisterCommandPlugin(2000, "Cmd", 0, nullptr, "help", NewObjClear<CountingCommand>()));
+  // Refused registrations end the object at once: a taken id, then an armed fault.
+  EXPECT_FALSE(RegisterCommandPlugin(2000, "Cmd", 0, nullptr, "", NewObjClear<CountingCommand>()));
+  EXPECT_EQ(g_commandsEnded, 1);
+  h.faults.commandRegistrationFails = true;
+  EXPECT_FALSE(RegisterCommandPlugin(2001, "Cmd", 0, nullptr, "", NewObjClear<CountingCommand>()));
+  EXPECT_EQ(g_commandsEnded, 2);
+  EXPECT_EQ(h.commandPlugins.size(), 1u);
+  EXPECT_EQ(h.commandPlugins.at(2000).help, String("help"));
+  // Reset ends the registered one, exactly once.
+  h.Reset();
+  EXPECT_EQ(g_commandsEnded, 3);
+  EXPECT_TRUE(h.commandPlugins.empty());
+  h.Reset();
+  EXPECT_EQ(g_commandsEnded, 3);
+}
+
+}  // namespace

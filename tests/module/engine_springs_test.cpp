@@ -1,0 +1,133 @@
+// Springs and the smoothing coefficients.
+#include "engine_fixture.h"
+
+namespace {
+
+// Above the curves' range the coefficients come from the mapping's straight line.
+constexpr Float kLineTolerance = 1e-12;
+// Marks an output that an operation must leave alone.
+constexpr Float kUntouched = -123.0;
+
+using SmoothingOp = void (VorbinCamClass::*)(Float, Float&, Float&);
+
+}  // namespace
+
+TEST_F(EngineTest, SmoothingAtTheEndsOfTheRangeIsExact) {
+  struct Case {
+    const char* what;
+    SmoothingOp op;
+    Float smoothing, lag, decay;
+  } const cases[] = {
+      {"PosSmoothing 0", &VorbinCamClass::PosSmoothing, 0.0, 0.0, 0.15},
+      {"PosSmoothing 1", &VorbinCamClass::PosSmoothing, 1.0, 0.95, 1.0},
+      {"RotSmoothing 0", &VorbinCamClass::RotSmoothing, 0.0, 0.0, 0.15},
+      {"RotSmoothing 1", &VorbinCamClass::RotSmoothing, 1.0, 0.95, 1.0},
+      {"PosShakeSmoothing 0", &VorbinCamClass::PosShakeSmoothing, 0.0, 0.0, 0.0},
+      {"PosShakeSmoothing 1", &VorbinCamClass::PosShakeSmoothing, 1.0, 0.95, 0.25},
+  };
+  for (const Case& c : cases) {
+    Float lag = kUntouched, decay = kUntouched;
+    (tag().*c.op)(c.smoothing, lag, decay);
+    EXPECT_EQ(lag, c.lag) << c.what;
+    EXPECT_EQ(decay, c.decay) << c.what;
+  }
+}
+
+TEST_F(EngineTest, SmoothingAboveOneFollowsTheStraightLine) {
+  Float lag = 0.0, decay = 0.0;
+  tag().PosSmoothing(1.5, lag, decay);
+  EXPECT_NEAR(lag, 0.95 * 1.5, kLineTolerance);
+  EXPECT_NEAR(decay, 0.15 + 0.85 * 1.5, kLineTolerance);
+  tag().PosShakeSmoothing(1.5, lag, decay);
+  EXPECT_NEAR(lag, 0.95 * 1.5, kLineTolerance);
+  EXPECT_NEAR(decay, 0.25 * 1.5, kLineTolerance);
+}
+
+TEST_F(EngineTest, RotSmoothingEqualsPosSmoothingAndGrowsWithTheSmoothing) {
+  Float lastLag = -1.0;
+  for (int i = -50; i <= 200; ++i) {
+    const Float s = i * 0.01;
+    Float pl = 0.0, pd = 0.0, rl = 1.0, rd = 1.0;
+    tag().PosSmoothing(s, pl, pd);
+    tag().RotSmoothing(s, rl, rd);
+    ASSERT_EQ(pl, rl) << "smoothing " << s;
+    ASSERT_EQ(pd, rd) << "smoothing " << s;
+    if (s >= 0.0 && s <= 1.0) {
+      EXPECT_GE(pl, lastLag) << "lag shrinks at smoothing " << s;
+      EXPECT_GE(pd, 0.15 - kLineTolerance);
+      EXPECT_LE(pd, 1.0 + kLineTolerance);
+      lastLag = pl;
+    }
+  }
+}
+
+TEST_F(EngineTest, SmoothingLeavesOutputsWhoseCurveCannotBeAllocated) {
+  struct Case {
+    const char* what;
+    SmoothingOp op;
+    Int32 failingCurve;
+    Bool lagWritten, decayWritten;
+  } const cases[] = {
+      {"PosSmoothing, entry curve", &VorbinCamClass::PosSmoothing, 1, false, false},
+      {"PosSmoothing, lag curve", &VorbinCamClass::PosSmoothing, 2, false, false},
+      {"PosSmoothing, decay curve", &VorbinCamClass::PosSmoothing, 3, true, false},
+      {"RotSmoothing, lag curve", &VorbinCamClass::RotSmoothing, 2, false, false},
+      {"RotSmoothing, decay curve", &VorbinCamClass::RotSmoothing, 3, true, false},
+      {"PosShakeSmoothing, lag curve", &VorbinCamClass::PosShakeSmoothing, 1, false, false},
+      {"PosShakeSmoothing, decay curve", &VorbinCamClass::PosShakeSmoothing, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    host::Host::Get().faults.Reset();
+    FailSpline(c.failingCurve);
+    Float lag = kUntouched, decay = kUntouched;
+    (tag().*c.op)(1.0, lag, decay);
+    EXPECT_EQ(lag == kUntouched, !c.lagWritten) << c.what;
+    EXPECT_EQ(decay == kUntouched, !c.decayWritten) << c.what;
+    if (c.lagWritten) {
+      EXPECT_EQ(lag, 0.95) << c.what;
+    }
+  }
+}
+
+TEST_F(EngineTest, SpringStep) {
+  // excursion = 2 * 0.75 + 5 - 1 = 5.5: energy 5.5 * 0.5, current 1 + 5.5 * 0.5.
+  EXPECT_EQ(tag().SpringFloatEnergy(0.5, 0.25, 2.0, 1.0, 5.0), 2.75);
+  EXPECT_EQ(tag().SpringFloatCurrent(0.5, 0.25, 2.0, 1.0, 5.0), 3.75);
+  // Vectors step per component, each exactly as the scalar form.
+  const Vector e(2.0, -1.0, 0.5), c(1.0, 3.0, -2.0), t(5.0, 0.0, 7.0);
+  const Vector ve = tag().SpringEnergy(0.3, 0.6, e, c, t);
+  const Vector vc = tag().SpringCurrent(0.3, 0.6, e, c, t);
+  EXPECT_EQ(ve, Vector(tag().SpringFloatEnergy(0.3, 0.6, e.x, c.x, t.x), tag().SpringFloatEnergy(0.3, 0.6, e.y, c.y, t.y),
+                       tag().SpringFloatEnergy(0.3, 0.6, e.z, c.z, t.z)));
+  EXPECT_EQ(vc, Vector(tag().SpringFloatCurrent(0.3, 0.6, e.x, c.x, t.x),
+                       tag().SpringFloatCurrent(0.3, 0.6, e.y, c.y, t.y),
+                       tag().SpringFloatCurrent(0.3, 0.6, e.z, c.z, t.z)));
+}
+
+TEST_F(EngineTest, SpringAtRestStaysAndLagZeroLandsInOneStep) {
+  const Vector at(3.5, -2.0, 100.0);
+  EXPECT_EQ(tag().SpringEnergy(0.8, 0.4, Vector(), at, at), Vector());
+  EXPECT_EQ(tag().SpringCurrent(0.8, 0.4, Vector(), at, at), at);
+  EXPECT_EQ(tag().SpringFloatEnergy(0.8, 0.4, 0.0, 36.0, 36.0), 0.0);
+  EXPECT_EQ(tag().SpringFloatCurrent(0.8, 0.4, 0.0, 36.0, 36.0), 36.0);
+
+  // lag 0: no energy is held back and the current is old energy * (1 - decay) + target.
+  EXPECT_EQ(tag().SpringFloatEnergy(0.0, 0.15, 0.0, 10.0, 50.0), 0.0);
+  EXPECT_EQ(tag().SpringFloatCurrent(0.0, 0.15, 0.0, 10.0, 50.0), 50.0);
+  EXPECT_EQ(tag().SpringFloatCurrent(0.0, 0.5, 4.0, 10.0, 50.0), 52.0);
+  EXPECT_EQ(tag().SpringCurrent(0.0, 0.15, Vector(), Vector(1.0, 2.0, 3.0), at), at);
+}
+
+TEST_F(EngineTest, SmoothedSpringSettlesOnItsTarget) {
+  Float lag = 0.0, decay = 0.0;
+  tag().PosSmoothing(0.8, lag, decay);
+  Float e = 0.0, c = 0.0;
+  const Float target = 100.0;
+  for (int i = 0; i < 400; ++i) {
+    const Float ne = tag().SpringFloatEnergy(lag, decay, e, c, target);
+    c = tag().SpringFloatCurrent(lag, decay, e, c, target);
+    e = ne;
+  }
+  EXPECT_NEAR(c, target, 1e-6);
+  EXPECT_NEAR(e, 0.0, 1e-6);
+}

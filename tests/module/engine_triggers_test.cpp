@@ -1,0 +1,123 @@
+// Trigger lists: the custom trigger text and the frames it marks.
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace {
+
+const char* const kPlaceholder = "Numbers seperated by commas";
+
+// The frames of 0..count-1 that the list marks.
+std::vector<Int32> Marked(const TriggerList& list) {
+  std::vector<Int32> frames;
+  for (maxon::Int f = 0; f < list.GetCount(); ++f) {
+    if (list[f]) frames.push_back(static_cast<Int32>(f));
+  }
+  return frames;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, TriggerTexts) {
+  struct Case {
+    const char* text;
+    maxon::Int count;
+    std::vector<Int32> marked;
+    const char* textAfter;
+  } const cases[] = {
+      {"", 0, {}, kPlaceholder},
+      {kPlaceholder, 0, {}, kPlaceholder},
+      {"numbers seperated by commas", 0, {}, "numbers seperated by commas"},
+      {"NUMBERS SEPERATED BY COMMAS", 0, {}, "NUMBERS SEPERATED BY COMMAS"},
+      {"10,5,5,0", 11, {0, 5, 10}, "10,5,5,0"},
+      {"5,", 6, {5}, "5,"},
+      {",5", 6, {5}, ",5"},
+      {"0", 1, {0}, "0"},
+      {"abc,7", 8, {7}, "abc,7"},
+      {"abc", 0, {}, "abc"},
+      {"-3,4", 5, {4}, "-3,4"},
+      {"-3", 0, {}, "-3"},
+      {"12,,3", 13, {3, 12}, "12,,3"},
+      {" 8 ,+2", 9, {2, 8}, " 8 ,+2"},
+      {"00,4x", 0, {}, "00,4x"},
+  };
+  for (const Case& c : cases) {
+    data_.SetString(JOLT_CUSTOM_TRIGGER, c.text);
+    tag().CollectTriggers(&data_);
+    EXPECT_EQ(tag().joltTriggers.GetCount(), c.count) << '"' << c.text << '"';
+    EXPECT_EQ(Marked(tag().joltTriggers), c.marked) << '"' << c.text << '"';
+    EXPECT_EQ(data_.GetString(JOLT_CUSTOM_TRIGGER), String(c.textAfter)) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(EngineTest, TriggerListIsRebuiltAndEmptiedByEachCollect) {
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "40,3");
+  tag().CollectTriggers(&data_);
+  ASSERT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{3, 40}));
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "7");
+  tag().CollectTriggers(&data_);
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{7}));
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "nothing");
+  tag().CollectTriggers(&data_);
+  EXPECT_TRUE(tag().joltTriggers.IsEmpty());
+}
+
+TEST_F(EngineTest, TriggerTextThatCannotBeReadChangesNothing) {
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "4");
+  tag().CollectTriggers(&data_);
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "");
+  host::Host::Get().faults.FailContainerRead(JOLT_CUSTOM_TRIGGER);
+  tag().CollectTriggers(&data_);
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{4}));
+  EXPECT_EQ(data_.GetString(JOLT_CUSTOM_TRIGGER), String(""));
+}
+
+TEST_F(EngineTest, HugeTriggerFramesCostOnlyTheirEntries) {
+  // Two frames, one of them two billion: the list stores two entries and both fire.
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "12,2000000000");
+  tag().CollectTriggers(&data_);
+  const TriggerList& list = tag().joltTriggers;
+  EXPECT_EQ(list.GetCount(), 2000000001);
+  EXPECT_EQ(list.GetMarkedCount(), 2);
+  EXPECT_TRUE(list[12]);
+  EXPECT_TRUE(list[2000000000]);
+  EXPECT_FALSE(list[13]);
+  EXPECT_FALSE(list[1999999999]);
+  EXPECT_FALSE(list[2000000001]);
+  EXPECT_FALSE(list[-12]);
+
+  // The largest Int32 is a frame like any other.
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "2147483647,0");
+  tag().CollectTriggers(&data_);
+  EXPECT_EQ(list.GetCount(), static_cast<maxon::Int>(INT32_MAX) + 1);
+  EXPECT_TRUE(list[INT32_MAX]);
+  EXPECT_TRUE(list[0]);
+  EXPECT_EQ(list.GetMarkedCount(), 2);
+}
+
+TEST_F(EngineTest, TriggerListUnderMemoryFaultsMarksOnlyStoredFrames) {
+  // Whichever append fails is dropped; what is marked is still a frame of the text.
+  for (Int32 nth = 1; nth <= 3; ++nth) {
+    host::Host::Get().faults.Reset();
+    tag().joltTriggers.Reset();
+    data_.SetString(JOLT_CUSTOM_TRIGGER, "3,9");
+    host::Host::Get().faults.Arm(hostsdk::FaultKind::MEMORY, nth);
+    tag().CollectTriggers(&data_);
+    const std::vector<Int32> marked = Marked(tag().joltTriggers);
+    for (Int32 f : marked) EXPECT_TRUE(f == 3 || f == 9) << "fault " << nth;
+    EXPECT_EQ(tag().joltTriggers.GetCount(), marked.empty() ? 0 : marked.back() + 1) << "fault " << nth;
+  }
+}
+
+TEST_F(EngineTest, FrameSortOrdersAscending) {
+  EXPECT_FALSE(FrameSort::LessThan(FrameNumber(4), FrameNumber(4)));
+  EXPECT_TRUE(FrameSort::LessThan(FrameNumber(-4), FrameNumber(3)));
+  EXPECT_FALSE(FrameSort::LessThan(FrameNumber(INT32_MAX), FrameNumber(INT32_MIN)));
+
+  maxon::BaseArray<FrameNumber> frames;
+  ParseTriggerText("9,-2,40,0,9,2147483647,-2147483648,7", frames);
+  maxon::BaseSort<FrameSort>().Sort(frames);
+  std::vector<Int32> sorted;
+  for (const FrameNumber& f : frames) sorted.push_back(f.frame);
+  EXPECT_EQ(sorted, (std::vector<Int32>{INT32_MIN, -2, 0, 7, 9, 9, 40, INT32_MAX}));
+}

@@ -1,0 +1,44 @@
+// A fresh host for module tests that link the module's code directly.
+//
+// The module's folder is the source tree (its res/ holds the description resource and
+// the icons); the preferences live in a scratch folder of the build tree per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/host.h"
+#include "host/scene.h"
+
+class ModuleHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::Host& h = host::Host::Get();
+    static const bool installed = [] {
+      host::Host::Get().Install();
+      return true;
+    }();
+    (void)installed;
+    h.Reset();
+
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    scratch_ = std::filesystem::path(VC_BINARY_DIR) / "test-scratch" / info->test_suite_name() / info->name();
+    std::filesystem::remove_all(scratch_);
+    std::filesystem::create_directories(scratch_ / "prefs");
+    h.env = host::Environment{};
+    h.env.prefsFolder = Filename((scratch_ / "prefs").string().c_str());
+
+    const Filename folder(VC_SOURCE_DIR);
+    h.currentModuleFolder = folder;
+    hostsdk::SetPluginPath(folder);
+  }
+
+  void TearDown() override {
+    host::DeleteAllDocuments();
+    host::Host::Get().Reset();
+  }
+
+  std::filesystem::path scratch_;
+};
