@@ -9,17 +9,17 @@ function(vc_add_module name)
   if(NOT M_OUTPUT_DIR)
     set(M_OUTPUT_DIR ${VC_PLUGIN_DIR}/${name})
   endif()
-  add_library(${name} MODULE ${M_SOURCES})
-  target_link_libraries(${name} PRIVATE sdk_entry sdk ${M_LIBS})
+  # The entry goes in as an object file, not an archive member: --exclude-libs,ALL hides every
+  # symbol that comes out of an archive, c4d_main included.
+  add_library(${name} MODULE ${M_SOURCES} $<TARGET_OBJECTS:sdk_entry>)
+  target_link_libraries(${name} PRIVATE sdk ${M_LIBS})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".so"
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR})
-  # --undefined pulls the entry out of the sdk_entry archive: nothing else refers to it.
   target_link_options(${name} PRIVATE
-    -Wl,--undefined=c4d_main
     -Wl,--exclude-libs,ALL
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map
     -Wl,-z,defs)

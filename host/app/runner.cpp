@@ -54,8 +54,9 @@ Output: rows "camera,frame,x,y,z,h,p,b,focal,focus" (position, rotation h p b in
 degrees, focal length, focus distance); every other line starts with a tag in
 brackets: [module] [console] [host] [action] [dialog] [status] [web] [folder]
 [saved] [warning]. Errors go to stderr as FILE:LINE:COLUMN: /json/pointer: what.
-Exit status: 0 done, 1 a module, file or action failed, 2 bad command line or
-bad scene file.
+Modules that fail to load are reported on stderr and left out.
+Exit status: 0 done, 1 a file could not be written, 2 a bad command line or a
+bad scene file (an action naming something that is not there included).
 
 Scene file (JSON; unknown fields are errors; relative paths start at the scene
 file's folder):
@@ -333,7 +334,8 @@ fs::path ExecutableFolder() {
   return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
-// Draws the status bar as one progress line on a terminal, as values in one line elsewhere.
+// Draws the status bar as it is set: one progress line redrawn in place on a terminal, the
+// values one after another on one line elsewhere.
 class StatusLine {
  public:
   StatusLine() : tty_(isatty(STDOUT_FILENO) != 0) {}
@@ -364,6 +366,15 @@ class StatusLine {
   Bool open_ = false;
   Int32 last_ = -1;
 };
+
+StatusLine* g_status = nullptr;  // the host calls a plain function pointer
+
+void OnStatus(Int32 percent) {
+  if (g_status == nullptr) return;
+  if (percent < 0) g_status->Clear();
+  else g_status->Value(percent);
+  std::cout << std::flush;
+}
 
 class Session {
  public:
@@ -406,8 +417,7 @@ class Session {
   Bool finished_ = false;
   StatusLine status_;
   // How much of each record list has been printed.
-  size_t console_ = 0, warnings_ = 0, dialogs_ = 0, status_n_ = 0, web_ = 0, folders_ = 0;
-  Int32 clears_ = 0;
+  size_t console_ = 0, warnings_ = 0, dialogs_ = 0, web_ = 0, folders_ = 0;
 
   int Start() {
     host::Host& h = host::Host::Get();
@@ -417,6 +427,8 @@ class Session {
     if (opt_.edition) h.env.edition = *opt_.edition;
     if (opt_.os) h.env.os = *opt_.os;
     h.records.echoConsole = false;
+    g_status = &status_;
+    h.records.onStatus = &OnStatus;
 
     std::vector<Filename> folders = {Filename(String((ExecutableFolder() / "plugins").string())),
                                      h.env.UserPluginsFolder()};
@@ -427,18 +439,33 @@ class Session {
       }
       folders.push_back(Filename(String(fs::absolute(d).lexically_normal().string())));
     }
-    std::vector<std::string> errors;
-    size_t shown = 0;
+    // One module at a time (in the loader's order), so each one's console lines follow its name.
     for (const Filename& f : folders) {
-      loader_.LoadFolder(f, &errors);
-      for (; shown < loader_.Modules().size(); ++shown) {
-        std::cout << "[module] " << loader_.Modules()[shown].file.GetString().GetUtf8() << "\n";
+      for (const fs::path& file : ModuleFiles(fs::path(f.GetString().GetUtf8()))) {
+        std::string err;
+        if (!loader_.Load(Filename(String(file.string())), &err)) {
+          Flush();
+          std::cerr << "vchost: " << err << "\n";
+          continue;
+        }
+        Line("[module] " + file.string());
         Flush();
       }
     }
-    for (const std::string& e : errors) std::cerr << "vchost: " << e << "\n";
-    Flush();
     return kExitOk;
+  }
+
+  // Every "*.so" file below folder, in path byte order; nothing for a missing folder.
+  static std::vector<fs::path> ModuleFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return files;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_regular_file(ec) && it->path().extension() == ".so") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.string() < b.string(); });
+    return files;
   }
 
   int SceneFault(const SceneError& e) {
@@ -474,6 +501,8 @@ class Session {
     host::Host::Get().activeDocument = nullptr;
     loader_.UnloadAll();
     Flush();
+    host::Host::Get().records.onStatus = nullptr;
+    g_status = nullptr;
   }
 
   // The attribute manager shows the selected tag: its description is built as a host's interface would.
@@ -493,8 +522,6 @@ class Session {
       else if (d.kind != "message") s += d.answer ? " -> " + Quote(d.reply.GetUtf8()) : " -> cancelled";
       Line(s);
     }
-    for (; status_n_ < r.statusBar.size(); ++status_n_) status_.Value(r.statusBar[status_n_]);
-    for (; clears_ < r.statusClears; ++clears_) status_.Clear();
     for (; web_ < r.openedHtml.size(); ++web_) Line("[web] " + r.openedHtml[web_].GetUtf8());
     for (; folders_ < r.shownFolders.size(); ++folders_) Line("[folder] " + r.shownFolders[folders_].GetString().GetUtf8());
     status_.End();
@@ -718,7 +745,7 @@ class Session {
 
   int Save(const std::string& path) {
     std::vector<std::string> warnings;
-    const SceneFile s = CaptureDocument(doc_, &warnings);
+    const SceneFile s = CaptureDocument(doc_, &warnings, &refs_);
     for (const std::string& w : warnings) Line("[warning] " + w);
     std::string err;
     if (!SaveSceneFile(s, path, &err)) {

@@ -18,7 +18,7 @@ namespace vchost {
 
 // Exit codes.
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // a module, file or action failed
+constexpr int kExitFailed = 1;  // a file could not be written
 constexpr int kExitUsage = 2;   // bad command line or bad scene file
 
 struct Options {

@@ -219,8 +219,8 @@ class Builder {
 
 class Capturer {
  public:
-  Capturer(BaseDocument* doc, std::vector<std::string>* warnings)
-      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings) {}
+  Capturer(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs)
+      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings), given_(refs) {}
   ~Capturer() {
     for (auto& [type, op] : fresh_) host::DeleteObject(op);
   }
@@ -255,6 +255,7 @@ class Capturer {
   BaseDocument* doc_;
   Int32 fps_;
   std::vector<std::string>* warnings_;
+  const RefMap* given_;
   std::map<UInt64, std::string> linkName_;
   std::map<UInt64, std::string> ref_;
   std::map<Int32, BaseObject*> fresh_;
@@ -263,7 +264,8 @@ class Capturer {
     if (warnings_ != nullptr) warnings_->push_back(w);
   }
 
-  // Unique names link as themselves; repeated names get a ref that no name or other ref takes.
+  // Unique names link as themselves; repeated names keep the ref their file gave them, or get
+  // one that no name or other ref takes.
   void NameObjects() {
     const std::vector<BaseObject*> all = host::CollectObjects(doc_);
     std::map<std::string, int> count;
@@ -281,6 +283,13 @@ class Capturer {
         continue;
       }
       std::string ref;
+      if (given_ != nullptr) {
+        auto it = given_->find(op->GetUniqueId());
+        if (it != given_->end() && taken.insert(it->second).second) {
+          linkName_[op->GetUniqueId()] = ref_[op->GetUniqueId()] = it->second;
+          continue;
+        }
+      }
       do ref = (n.empty() ? std::string("object") : n) + "#" + std::to_string(++next[n]);
       while (!taken.insert(ref).second);
       linkName_[op->GetUniqueId()] = ref;
@@ -469,8 +478,8 @@ BuildResult BuildDocument(const SceneFile& scene) {
   return r;
 }
 
-SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings) {
-  Capturer c(doc, warnings);
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs) {
+  Capturer c(doc, warnings, refs);
   return c.Capture();
 }
 

@@ -33,7 +33,8 @@ BuildResult BuildDocument(const SceneFile& scene);
 // The document as a scene model (no actions). Things a file cannot hold (a link
 // to a tag, a link to a deleted object) are written as empty links and reported
 // in *warnings.
-SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings);
+// refs: the refs the document's file gave (kept where they are still unique), or null.
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs = nullptr);
 
 // Finds the document's objects the way scene files name them: by "ref" first, then by name.
 // A snapshot: objects made or deleted later need a new index.

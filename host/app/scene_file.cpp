@@ -1,5 +1,6 @@
 #include "scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -767,6 +768,38 @@ Json ObjectJson(const ObjectSpec& o) {
   return j;
 }
 
+// Compact form: ", " and ": " between items, no line breaks.
+std::string Compact(const Json& j) {
+  if (!j.is_structured()) return j.dump();
+  const Bool array = j.is_array();
+  std::string out = array ? "[" : "{";
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it != j.begin()) out += ", ";
+    if (!array) out += Json(it.key()).dump() + ": ";
+    out += Compact(*it);
+  }
+  return out + (array ? "]" : "}");
+}
+
+// What fits in kLine characters stays on one line ([x, y, z], a key, a typed value); the rest is indented.
+void Print(const Json& j, int indent, std::string& out) {
+  constexpr size_t kLine = 100;
+  std::string compact = Compact(j);
+  if (!j.is_structured() || j.empty() || compact.size() + static_cast<size_t>(indent) <= kLine) {
+    out += compact;
+    return;
+  }
+  const Bool array = j.is_array();
+  const std::string pad(static_cast<size_t>(indent + 2), ' ');
+  out += array ? "[\n" : "{\n";
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    out += it == j.begin() ? pad : ",\n" + pad;
+    if (!array) out += Json(it.key()).dump() + ": ";
+    Print(*it, indent + 2, out);
+  }
+  out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (array ? "]" : "}");
+}
+
 }  // namespace
 
 ParseResult ParseScene(std::string_view text, const std::string& path) {
@@ -843,7 +876,9 @@ std::string WriteScene(const SceneFile& scene) {
   Json objs = Json::array();
   for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o));
   j["objects"] = std::move(objs);
-  return j.dump(2) + "\n";
+  std::string out;
+  Print(j, 0, out);
+  return out + "\n";
 }
 
 Bool SaveSceneFile(const SceneFile& scene, const std::string& path, std::string* error) {

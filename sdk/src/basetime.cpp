@@ -22,18 +22,22 @@ Wide Gcd(Wide a, Wide b) {
   return a;
 }
 
-// Reduces n/d (d > 0) and narrows it to 64 bits; a fraction that still does not fit loses low bits
-// of both parts rather than wrapping.
+// Reduces n/d (d > 0) and narrows it to 64 bits. A value beyond the Int64 range saturates; a fraction
+// that fits in value but not in its parts drops low bits of both rather than wrapping.
 void Reduce(Wide n, Wide d, Int64& num, Int64& den) {
   const Wide g = Gcd(n, d);
   if (g > 1) {
     n /= g;
     d /= g;
   }
+  if (n / d > kInt64Max || n / d < -kInt64Max) {
+    num = n < 0 ? -kInt64Max : kInt64Max;
+    den = 1;
+    return;
+  }
   while (n > kInt64Max || n < -kInt64Max || d > kInt64Max) {
     n /= 2;
     d /= 2;
-    if (d == 0) d = 1;
   }
   num = static_cast<Int64>(n);
   den = static_cast<Int64>(d);

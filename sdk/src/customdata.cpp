@@ -69,15 +69,15 @@ namespace {
 constexpr Float kSolveTolerance = 1e-12;  // |x(u) - t| at which the segment parameter counts as found
 constexpr int kMaxIterations = 100;       // bisection alone halves [0, 1] to below 1e-30 in 100 steps
 
-// One Bezier coordinate and its derivative at u.
-inline Float Bezier(Float a, Float b, Float c, Float d, Float u) {
-  const Float v = 1.0 - u;
-  return v * v * v * a + 3.0 * v * v * u * b + 3.0 * v * u * u * c + u * u * u * d;
-}
-inline Float BezierSlope(Float a, Float b, Float c, Float d, Float u) {
-  const Float v = 1.0 - u;
-  return 3.0 * (v * v * (b - a) + 2.0 * v * u * (c - b) + u * u * (d - c));
-}
+// One Bezier coordinate as the cubic a u^3 + b u^2 + c u + d (Horner form is cheaper per Newton step).
+struct Cubic {
+  Float a, b, c, d;
+  Cubic(Float p0, Float p1, Float p2, Float p3)
+      : a(p3 - p0 + 3.0 * (p1 - p2)), b(3.0 * (p0 - 2.0 * p1 + p2)), c(3.0 * (p1 - p0)), d(p0) {}
+  Float At(Float u) const { return ((a * u + b) * u + c) * u + d; }
+  Float Slope(Float u) const { return (3.0 * a * u + 2.0 * b) * u + c; }
+  Float Bend(Float u) const { return 6.0 * a * u + 2.0 * b; }
+};
 
 }  // namespace
 
@@ -89,25 +89,34 @@ Vector SplineData::GetPoint(Float t) const {
   if (t >= last.vPos.x) return Vector(t, last.vPos.y, last.vPos.z);
 
   // The segment whose knots enclose t: the first knot with x > t ends it.
-  auto next = std::upper_bound(knots_.begin(), knots_.end(), t,
-                               [](Float v, const CustomSplineKnot& k) { return v < k.vPos.x; });
+  auto next = knots_.size() == 2 ? knots_.begin() + 1
+                                 : std::upper_bound(knots_.begin(), knots_.end(), t,
+                                                    [](Float v, const CustomSplineKnot& k) { return v < k.vPos.x; });
   const CustomSplineKnot& k0 = *(next - 1);
   const CustomSplineKnot& k1 = *next;
-  const Vector p0 = k0.vPos, p1 = k0.vPos + k0.vTangentRight, p2 = k1.vPos + k1.vTangentLeft, p3 = k1.vPos;
+  const Cubic x(k0.vPos.x, k0.vPos.x + k0.vTangentRight.x, k1.vPos.x + k1.vTangentLeft.x, k1.vPos.x);
 
-  // x(0) <= t < x(1), so [0, 1] brackets a root of x(u) - t. Newton's step from the chord guess,
-  // falling back to bisection whenever a step would leave the bracket or the slope vanishes;
-  // the bracket keeps this safe also where x is not monotone.
+  // x(0) <= t < x(1), so [0, 1] brackets a root of x(u) - t. Halley's step (Newton's with the
+  // curvature term: about three steps instead of four) from the chord guess, falling back to
+  // bisection whenever a step would leave the bracket or cannot be taken; the bracket keeps this
+  // safe also where x is not monotone.
   Float lo = 0.0, hi = 1.0;
-  Float u = (t - p0.x) / (p3.x - p0.x);
+  Float u = (t - k0.vPos.x) / (k1.vPos.x - k0.vPos.x);
   for (int i = 0; i < kMaxIterations; ++i) {
-    const Float f = Bezier(p0.x, p1.x, p2.x, p3.x, u) - t;
+    const Float f = x.At(u) - t;
     if (std::fabs(f) <= kSolveTolerance) break;
     if (f < 0.0) lo = u; else hi = u;
     if (hi - lo <= 4.0 * std::numeric_limits<Float>::epsilon()) break;
-    const Float slope = BezierSlope(p0.x, p1.x, p2.x, p3.x, u);
-    const Float step = slope != 0.0 ? u - f / slope : lo;
+    const Float slope = x.Slope(u);
+    const Float den = slope * slope - 0.5 * f * x.Bend(u);
+    const Float step = den != 0.0 ? u - f * slope / den : lo;
     u = step > lo && step < hi ? step : 0.5 * (lo + hi);
   }
-  return Vector(t, Bezier(p0.y, p1.y, p2.y, p3.y, u), Bezier(p0.z, p1.z, p2.z, p3.z, u));
+  const Cubic y(k0.vPos.y, k0.vPos.y + k0.vTangentRight.y, k1.vPos.y + k1.vTangentLeft.y, k1.vPos.y);
+  const Float zp1 = k0.vPos.z + k0.vTangentRight.z, zp2 = k1.vPos.z + k1.vTangentLeft.z;
+  // Easing curves lie in the z = 0 plane; skip the third cubic for them.
+  const Float zu = k0.vPos.z == 0.0 && zp1 == 0.0 && zp2 == 0.0 && k1.vPos.z == 0.0
+                       ? 0.0
+                       : Cubic(k0.vPos.z, zp1, zp2, k1.vPos.z).At(u);
+  return Vector(t, y.At(u), zu);
 }

@@ -51,7 +51,7 @@ constexpr Float kShakeDecayMax = 0.25;  // decay at smoothing 1 (shake and drift
 constexpr Float kOvershootStrengthMax = 0.99;  // strength at amount 1
 constexpr Float kOvershootBoostScale = 0.05;   // boost = (1 - strength) * scale + base
 constexpr Float kOvershootBoostBase = 0.005;
-constexpr Float kOvershootFadeStep = 0.02;     // ramp growth per still step at fade 1
+constexpr Float kOvershootFadeStep = 0.02;      // ramp growth per still step at fade 1
 constexpr Float kOvershootPullRampShare = 0.5;  // the pull ramp grows at half the keep ramp's rate
 // A movement below the dead zone counts as none; a shrink beyond the threshold ends a movement.
 constexpr Float kOvershootDeadZoneAngle = 0.01;  // radians
@@ -60,6 +60,9 @@ constexpr Float kOvershootThresholdAngle = 0.001;
 constexpr Float kOvershootThresholdPosition = 0.025;
 
 // ---- Noise channels ------------------------------------------------------------------
+
+// One band per line, as the tables read.
+// clang-format off
 
 struct NoiseBand {
   Float base;     // b = seed + base
@@ -79,10 +82,10 @@ constexpr NoiseChannel kPosShakeY{{{1350.0, {65478.0, 87755.0, 98745.0}},
 constexpr NoiseChannel kPosShakeZ{{{7865.0, {65478.0, 87755.0, 325412.0}},
                                    {2456.0, {0.0, 21458.0, 325698.0}},
                                    {9876.0, {0.0, 325687.0, 254145.0}}}};
-constexpr Float kPosShakeAmplitude = 1000.0;                    // amp = 1000 * ratio * scale * intensity
-constexpr Float kPosShakeWeight[3] = {0.33, 0.75, 0.5};         // slow also doubled
-constexpr Float kPosShakeTime[3] = {0.005, 0.035, 0.5};         // band time = factor * t * speed
-constexpr Float kPosShakeBandGain[2] = {0.2, 0.025};            // medium, fast (slow: none)
+constexpr Float kPosShakeAmplitude = 1000.0;             // amp = 1000 * ratio * scale * intensity
+constexpr Float kPosShakeWeight[3] = {0.33, 0.75, 0.5};  // slow also doubled
+constexpr Float kPosShakeTime[3] = {0.005, 0.035, 0.5};  // band time = factor * t * speed
+constexpr Float kPosShakeBandGain[2] = {0.2, 0.025};     // medium, fast (slow: none)
 
 // Rotation shake (radians).
 constexpr NoiseChannel kRotShakeH{{{2973.0, {0.0, 876.0, 54789.0}},
@@ -142,6 +145,8 @@ constexpr NoiseChannel kJoltPosNoise{{{275.0, {0.0, 6541.0, 1257.0}},
 constexpr NoiseChannel kJoltRotNoise{{{2013.0, {0.0, 8796.0, 20999.0}},
                                       {14876.0, {0.0, 74587.0, 32458.0}},
                                       {315112.0, {0.0, 325874.0, 98745.0}}}};
+
+// clang-format on
 
 // ---- Trigger lists --------------------------------------------------------------------
 

@@ -46,7 +46,9 @@ class TriggerList {
   TriggerList& operator=(const TriggerList&) = delete;
 
   // Entries of the flag array this stands for: largest marked frame + 1; 0 when empty.
-  maxon::Int GetCount() const { return frames_.IsEmpty() ? 0 : static_cast<maxon::Int>(frames_[frames_.GetCount() - 1]) + 1; }
+  maxon::Int GetCount() const {
+    return frames_.IsEmpty() ? 0 : static_cast<maxon::Int>(frames_[frames_.GetCount() - 1]) + 1;
+  }
   Bool IsEmpty() const { return frames_.IsEmpty(); }
   // True when `frame` is marked; false for any frame outside 0..GetCount()-1.
   Bool operator[](maxon::Int frame) const;

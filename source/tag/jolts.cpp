@@ -69,15 +69,15 @@ void VorbinCamClass::CalculateJoltValues(BaseContainer* data, Float noiseTime, F
     data->SetFloat(JOLT_POS_AMOUNT, 0.0);
   } else {
     data->SetFloat(JOLT_POS_AMOUNT,
-                   SpringFloatCurrent(lag, decay, data->GetFloat(JOLT_POS_AMOUNT_ENERGY), data->GetFloat(JOLT_POS_AMOUNT),
-                                      data->GetFloat(JOLT_POS_TARGET)));
+                   SpringFloatCurrent(lag, decay, data->GetFloat(JOLT_POS_AMOUNT_ENERGY),
+                                      data->GetFloat(JOLT_POS_AMOUNT), data->GetFloat(JOLT_POS_TARGET)));
   }
   if (data->GetFloat(JOLT_ROT_INTENSITY) == 0.0) {
     data->SetFloat(JOLT_ROT_AMOUNT, 0.0);
   } else {
     data->SetFloat(JOLT_ROT_AMOUNT,
-                   SpringFloatCurrent(lag, decay, data->GetFloat(JOLT_ROT_AMOUNT_ENERGY), data->GetFloat(JOLT_ROT_AMOUNT),
-                                      data->GetFloat(JOLT_ROT_TARGET)));
+                   SpringFloatCurrent(lag, decay, data->GetFloat(JOLT_ROT_AMOUNT_ENERGY),
+                                      data->GetFloat(JOLT_ROT_AMOUNT), data->GetFloat(JOLT_ROT_TARGET)));
   }
 
   const Float jt = data->GetFloat(JOLT_TIME);
@@ -85,8 +85,8 @@ void VorbinCamClass::CalculateJoltValues(BaseContainer* data, Float noiseTime, F
   // Position offset: noise only while an amplitude, its previous value or its target is live.
   const Float posAmount = data->GetFloat(JOLT_POS_AMOUNT);
   Vector p(0.0, 0.0, 0.0);
-  if (joltOffsets && (posAmount != 0.0 || data->GetFloat(JOLT_POS_PREV_AMOUNT) != 0.0 ||
-                      data->GetFloat(JOLT_POS_TARGET) != 0.0)) {
+  if (joltOffsets &&
+      (posAmount != 0.0 || data->GetFloat(JOLT_POS_PREV_AMOUNT) != 0.0 || data->GetFloat(JOLT_POS_TARGET) != 0.0)) {
     const Float t = (jt + timeOffset) * noiseTime * engine::kJoltPosTime * shakeSpeed;
     p = JoltNoise(engine::kJoltPosNoise, seed, t, ratioX, ratioY, ratioZ);
     p = p * posAmount * (engine::kJoltPosAmplitude * scale * positionIntensity);
@@ -103,8 +103,8 @@ void VorbinCamClass::CalculateJoltValues(BaseContainer* data, Float noiseTime, F
   // Rotation offset, smoothed by a spring of its own.
   const Float rotAmount = data->GetFloat(JOLT_ROT_AMOUNT);
   Vector r(0.0, 0.0, 0.0);
-  if (joltOffsets && (rotAmount != 0.0 || data->GetFloat(JOLT_ROT_PREV_AMOUNT) != 0.0 ||
-                      data->GetFloat(JOLT_ROT_TARGET) != 0.0)) {
+  if (joltOffsets &&
+      (rotAmount != 0.0 || data->GetFloat(JOLT_ROT_PREV_AMOUNT) != 0.0 || data->GetFloat(JOLT_ROT_TARGET) != 0.0)) {
     const Float t = (jt + timeOffset) * noiseTime * engine::kJoltRotTime * shakeSpeed;
     r = JoltNoise(engine::kJoltRotNoise, seed, t, ratioH, ratioP, ratioB);
     r = r * rotAmount * rotationIntensity;

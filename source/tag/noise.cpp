@@ -87,8 +87,8 @@ Float VorbinCamClass::GetVectorValueB(Float seed, Int32 timeOffset, Float slowWe
                        speed, clock);
 }
 
-Float VorbinCamClass::GetZoomValue(Int32 timeOffset, Float seed, Float driftSpeed, Float slowWeight,
-                                   Float mediumWeight, Float fastWeight, Float speed, Float clock) {
+Float VorbinCamClass::GetZoomValue(Int32 timeOffset, Float seed, Float driftSpeed, Float slowWeight, Float mediumWeight,
+                                   Float fastWeight, Float speed, Float clock) {
   using namespace engine;
   const Float f1 = kDriftTime[0] * driftSpeed;
   const Float f2 = kDriftTime[1] * driftSpeed;

@@ -41,8 +41,7 @@ Vector VorbinCamClass::Overshoot(Vector target, Float amount, Float fade, BaseCo
 
   // Gains from the amount.
   const Float strength = RangeMapper(amount, 0.0, 1.0, 0.0, engine::kOvershootStrengthMax, curve, false, true, true);
-  data->SetFloat(base + OVERSHOOT_BOOST,
-                 (1.0 - strength) * engine::kOvershootBoostScale + engine::kOvershootBoostBase);
+  data->SetFloat(base + OVERSHOOT_BOOST, (1.0 - strength) * engine::kOvershootBoostScale + engine::kOvershootBoostBase);
   const Float follow = 1.0 - RangeMapper(strength, 0.0, 1.0, 0.0, 1.0, curve, false, true, true);
   const Float fadeStep = RangeMapper(fade, 0.0, 1.0, 0.0, 1.0, nullptr, false, true, true) * engine::kOvershootFadeStep;
 

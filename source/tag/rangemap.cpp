@@ -22,8 +22,8 @@ Bool BuildEasingCurve(SplineData* curve, const EasingCurve& c) {
 
 }  // namespace engine
 
-Float VorbinCamClass::RangeMapper(Float value, Float inMin, Float inMax, Float outMin, Float outMax,
-                                  SplineData* curve, Bool wrap, Bool clampLow, Bool clampHigh) {
+Float VorbinCamClass::RangeMapper(Float value, Float inMin, Float inMax, Float outMin, Float outMax, SplineData* curve,
+                                  Bool wrap, Bool clampLow, Bool clampHigh) {
   Float span = inMax - inMin;
   if (span == 0.0) return outMin;
   if (outMax - outMin == 0.0) return outMax;

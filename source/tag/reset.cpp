@@ -26,16 +26,18 @@ BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc)
   }
 }
 
-// The look-at rotation from `from` toward `to`. The axes are built as the engine has always built
-// them (x = d x Z, y = d x Y, not orthogonal), so heading and pitch aim along d; the bank such a
-// matrix yields means nothing and is dropped, as everywhere else the look-at is used.
+// The look-at rotation from `from` toward `to`, built as the rotation calculator builds it
+// (x = d x Z, y = d x Y, z = d, not orthogonal): heading and pitch aim along d, while the bank
+// of such a matrix (+-90 degrees whenever d has an x part) means nothing and is dropped. It is
+// dropped before the unwrapping: with it still in, the unwrapping may pick the twin form
+// (h + pi, pi - p, b + pi), whose bank 0 would turn the camera upside down.
 Vector LookAtRotation(const Vector& from, const Vector& to) {
   const Vector d = to - from;
   const Matrix m(from, maxon::Cross(d, Vector(0.0, 0.0, 1.0)).GetNormalized(),
                  maxon::Cross(d, Vector(0.0, 1.0, 0.0)).GetNormalized(), d.GetNormalized());
-  Vector hpb = GetOptimalAngle(Vector(), MatrixToHPB(m, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
+  Vector hpb = MatrixToHPB(m, ROTATIONORDER::HPB);
   hpb.z = 0.0;
-  return hpb;
+  return GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ void ExpectNear(const Vector& a, const Vector& b) {
   EXPECT_NEAR(a.z, b.z, kMatrixTolerance);
 }
 
-using ParametersTest = SceneTest;
+using SceneParametersTest = SceneTest;
 
-TEST_F(ParametersTest, NewObjectsHaveTheirTypesDefaults) {
+TEST_F(SceneParametersTest, NewObjectsHaveTheirTypesDefaults) {
   struct Case {
     Int32 type;
     const char* name;
@@ -56,7 +56,7 @@ TEST_F(ParametersTest, NewObjectsHaveTheirTypesDefaults) {
   EXPECT_EQ(BaseObject::Alloc(Tbase), nullptr);
 }
 
-TEST_F(ParametersTest, ObjectAllocationFaultFailsOnce) {
+TEST_F(SceneParametersTest, ObjectAllocationFaultFailsOnce) {
   host::Host::Get().faults.Arm(hostsdk::FaultKind::OBJECT, 2);
   BaseObject* a = BaseObject::Alloc(Onull);
   BaseObject* b = BaseObject::Alloc(Onull);
@@ -68,7 +68,7 @@ TEST_F(ParametersTest, ObjectAllocationFaultFailsOnce) {
   BaseObject::Free(c);
 }
 
-TEST_F(ParametersTest, ComponentsUnknownIdsAndReadFaults) {
+TEST_F(SceneParametersTest, ComponentsUnknownIdsAndReadFaults) {
   BaseObject* cam = Insert(Ocamera, "Cam");
   ASSERT_TRUE(cam->SetParameter(Component(OBJECT_REL_POSITION, VECTOR_Y), GeData(7.5)));
   GeData v;
@@ -93,7 +93,7 @@ TEST_F(ParametersTest, ComponentsUnknownIdsAndReadFaults) {
   EXPECT_TRUE(other->GetParameter(DescID(CAMERA_FOCAL_LENGTH), v));
 }
 
-TEST_F(ParametersTest, EditorModeIsAFlagNotAParameter) {
+TEST_F(SceneParametersTest, EditorModeIsAFlagNotAParameter) {
   BaseObject* cam = Insert(Ocamera, "Cam");
   const BaseContainer before = cam->GetData();
   cam->SetEditorMode(MODE_OFF);
@@ -101,7 +101,7 @@ TEST_F(ParametersTest, EditorModeIsAFlagNotAParameter) {
   EXPECT_EQ(cam->GetData(), before);
 }
 
-TEST_F(ParametersTest, TagPriorityLivesInTheNode) {
+TEST_F(SceneParametersTest, TagPriorityLivesInTheNode) {
   BaseTag* tag = AddTag(Insert(Onull, "N"));
   GeData v;
   ASSERT_TRUE(tag->GetParameter(DescID(EXPRESSION_PRIORITY), v));
@@ -116,9 +116,9 @@ TEST_F(ParametersTest, TagPriorityLivesInTheNode) {
   EXPECT_FALSE(tag->SetParameter(DescID(EXPRESSION_PRIORITY), GeData(5.0)));
 }
 
-using MatrixTest = SceneTest;
+using SceneMatrixTest = SceneTest;
 
-TEST_F(MatrixTest, GlobalMatrixIsParentTimesLocal) {
+TEST_F(SceneMatrixTest, GlobalMatrixIsParentTimesLocal) {
   BaseObject* parent = Insert(Onull, "Parent");
   BaseObject* child = Insert(Onull, "Child", parent);
   parent->SetParameter(DescID(OBJECT_REL_POSITION), GeData(Vector(100.0, 0.0, 0.0)));
@@ -141,7 +141,7 @@ TEST_F(MatrixTest, GlobalMatrixIsParentTimesLocal) {
   ExpectNear(child->GetDataInstance()->GetVector(OBJECT_REL_SCALE), Vector(0.5));
 }
 
-TEST_F(MatrixTest, SetMgKeepsRotationContinuous) {
+TEST_F(SceneMatrixTest, SetMgKeepsRotationContinuous) {
   BaseObject* op = Insert(Onull, "N");
   op->SetParameter(DescID(OBJECT_REL_ROTATION), GeData(Vector(6.2, 0.0, 0.0)));
   op->SetMg(HPBToMatrix(Vector(6.3, 0.0, 0.0)));
@@ -149,7 +149,7 @@ TEST_F(MatrixTest, SetMgKeepsRotationContinuous) {
   EXPECT_NEAR(op->GetDataInstance()->GetVector(OBJECT_REL_ROTATION).x, 6.3, kMatrixTolerance);
 }
 
-TEST_F(MatrixTest, CopyMatrixToCopiesTheLocalValues) {
+TEST_F(SceneMatrixTest, CopyMatrixToCopiesTheLocalValues) {
   BaseObject* parent = Insert(Onull, "Parent");
   parent->SetParameter(DescID(OBJECT_REL_POSITION), GeData(Vector(50.0, 0.0, 0.0)));
   BaseObject* src = Insert(Ocamera, "Src");
@@ -162,7 +162,7 @@ TEST_F(MatrixTest, CopyMatrixToCopiesTheLocalValues) {
   ExpectNear(dst->GetMg().off, Vector(51.0, 2.0, 3.0));
 }
 
-using TreeTest = SceneTest;
+using SceneTreeTest = SceneTest;
 
 std::vector<std::string> Names(BaseDocument* doc) {
   std::vector<std::string> out;
@@ -170,7 +170,7 @@ std::vector<std::string> Names(BaseDocument* doc) {
   return out;
 }
 
-TEST_F(TreeTest, InsertionPlacesAndWalksDepthFirst) {
+TEST_F(SceneTreeTest, InsertionPlacesAndWalksDepthFirst) {
   BaseObject* a = Insert(Onull, "A");
   BaseObject* b = Insert(Onull, "B");  // top: B, A
   BaseObject* c = BaseObject::Alloc(Onull);
@@ -200,7 +200,7 @@ TEST_F(TreeTest, InsertionPlacesAndWalksDepthFirst) {
   EXPECT_EQ(a->GetDocument(), doc_);
 }
 
-TEST_F(TreeTest, TagsKeepOrderAndKnowTheirObject) {
+TEST_F(SceneTreeTest, TagsKeepOrderAndKnowTheirObject) {
   BaseObject* op = Insert(Onull, "N");
   BaseTag* first = AddTag(op);
   BaseTag* passive = BaseTag::Alloc(kPassiveTag);
@@ -222,9 +222,9 @@ TEST_F(TreeTest, TagsKeepOrderAndKnowTheirObject) {
   EXPECT_EQ(BaseTag::Alloc(424242), nullptr);
 }
 
-using LinkTest = SceneTest;
+using SceneLinkTest = SceneTest;
 
-TEST_F(LinkTest, LinksResolveOnlyInTheirOwnDocument) {
+TEST_F(SceneLinkTest, LinksResolveOnlyInTheirOwnDocument) {
   BaseObject* target = Insert(Onull, "Target");
   BaseTag* tag = AddTag(Insert(Ocamera, "Cam"));
   tag->GetDataInstance()->SetLink(kTarget, target);
@@ -239,7 +239,7 @@ TEST_F(LinkTest, LinksResolveOnlyInTheirOwnDocument) {
   EXPECT_EQ(tag->GetDataInstance()->GetLink(kTarget, other), target);
 }
 
-TEST_F(LinkTest, DeletionEmptiesLinksAndUndoRestoresThem) {
+TEST_F(SceneLinkTest, DeletionEmptiesLinksAndUndoRestoresThem) {
   BaseObject* target = Insert(Onull, "Target");
   BaseObject* cam = Insert(Ocamera, "Cam");
   cam->GetDataInstance()->SetLink(CAMERA_FOCUS_OBJECT, target);
@@ -263,7 +263,7 @@ TEST_F(LinkTest, DeletionEmptiesLinksAndUndoRestoresThem) {
   EXPECT_EQ(cam->GetDataInstance()->GetLink(CAMERA_FOCUS_OBJECT, doc_), nullptr);
 }
 
-TEST_F(LinkTest, IdsAreUniqueAndAssignable) {
+TEST_F(SceneLinkTest, IdsAreUniqueAndAssignable) {
   BaseObject* a = Insert(Onull, "A");
   BaseObject* b = Insert(Onull, "B");
   EXPECT_NE(a->GetUniqueId(), b->GetUniqueId());

@@ -4,7 +4,7 @@
 namespace scenetest {
 namespace {
 
-using UndoTest = SceneTest;
+using SceneUndoTest = SceneTest;
 
 // The rig a camera loader builds: a new camera with a new tag, both recorded as new objects.
 struct Rig {
@@ -25,7 +25,7 @@ Rig BuildRig(BaseDocument* doc, BaseObject* input) {
   return {cam, tag};
 }
 
-TEST_F(UndoTest, OneUndoRemovesANewObjectAndItsTag) {
+TEST_F(SceneUndoTest, OneUndoRemovesANewObjectAndItsTag) {
   BaseObject* input = Insert(Ocamera, "Input");
   const Rig rig = BuildRig(doc_, input);
   const UInt64 camId = rig.cam->GetUniqueId();
@@ -52,7 +52,7 @@ TEST_F(UndoTest, OneUndoRemovesANewObjectAndItsTag) {
   EXPECT_EQ(host::LivePluginTagCount(), 0);
 }
 
-TEST_F(UndoTest, ChangeRestoresContainerNameAndTracks) {
+TEST_F(SceneUndoTest, ChangeRestoresContainerNameAndTracks) {
   BaseObject* cam = Insert(Ocamera, "Cam");
   BaseTag* tag = AddTag(cam);
   tag->GetDataInstance()->SetFloat(kSpeed, 1.0);
@@ -82,7 +82,7 @@ TEST_F(UndoTest, ChangeRestoresContainerNameAndTracks) {
   EXPECT_EQ(cam->GetFirstCTrack()->GetCurve()->GetKeyCount(), 0);
 }
 
-TEST_F(UndoTest, GroupsNestByCount) {
+TEST_F(SceneUndoTest, GroupsNestByCount) {
   BaseObject* op = Insert(Onull, "N");
   // EndUndo without a group does nothing; an empty group records nothing.
   EXPECT_TRUE(doc_->EndUndo());
@@ -115,7 +115,7 @@ TEST_F(UndoTest, GroupsNestByCount) {
   EXPECT_FALSE(host::Undo(doc_));
 }
 
-TEST_F(UndoTest, UndoClosesAGroupLeftOpen) {
+TEST_F(SceneUndoTest, UndoClosesAGroupLeftOpen) {
   BaseObject* op = Insert(Onull, "N");
   doc_->StartUndo();
   doc_->AddUndo(UNDOTYPE::CHANGE, op);
@@ -127,7 +127,7 @@ TEST_F(UndoTest, UndoClosesAGroupLeftOpen) {
   EXPECT_EQ(host::RedoCount(doc_), 1);
 }
 
-TEST_F(UndoTest, RefusesWhatItCannotUndo) {
+TEST_F(SceneUndoTest, RefusesWhatItCannotUndo) {
   BaseObject* loose = BaseObject::Alloc(Onull);
   EXPECT_FALSE(doc_->AddUndo(UNDOTYPE::NEWOBJ, loose));  // not in this document
   Int32 notANode = 0;
@@ -137,7 +137,7 @@ TEST_F(UndoTest, RefusesWhatItCannotUndo) {
   BaseObject::Free(loose);
 }
 
-TEST_F(UndoTest, NewChildReturnsToItsPlace) {
+TEST_F(SceneUndoTest, NewChildReturnsToItsPlace) {
   BaseObject* parent = Insert(Onull, "Parent");
   BaseObject* first = Insert(Onull, "First", parent);
   BaseObject* added = BaseObject::Alloc(Onull);
@@ -154,7 +154,7 @@ TEST_F(UndoTest, NewChildReturnsToItsPlace) {
   EXPECT_EQ(added->GetNext(), last);
 }
 
-TEST_F(UndoTest, DeletingTheDocumentFreesHeldTags) {
+TEST_F(SceneUndoTest, DeletingTheDocumentFreesHeldTags) {
   BuildRig(doc_, nullptr);
   ASSERT_TRUE(host::Undo(doc_));
   EXPECT_EQ(host::LivePluginTagCount(root_.string().c_str()), 1);

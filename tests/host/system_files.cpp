@@ -25,9 +25,9 @@ TEST_F(SystemTest, BrowseFilesListsNamesInByteOrder) {
   fs::create_directories(Str("list/Z dir"));
   fs::create_directories(Str("list/10_x"));
   for (const char* f : {"b", "B", "a.txt", "_x", "9_y", "\u00e4"}) WriteText(Str(std::string("list/") + f), "x");
-  const std::vector<std::pair<std::string, bool>> expected = {
-      {"10_x", true}, {"9_y", false}, {"B", false},  {"Z dir", true},
-      {"_x", false},  {"a.txt", false}, {"b", false}, {"\u00e4", false}};
+  const std::vector<std::pair<std::string, bool>> expected = {{"10_x", true},  {"9_y", false},   {"B", false},
+                                                              {"Z dir", true}, {"_x", false},    {"a.txt", false},
+                                                              {"b", false},    {"\u00e4", false}};
   EXPECT_EQ(List(Path("list")), expected);
   EXPECT_TRUE(List(Path("missing")).empty());
   EXPECT_TRUE(List(Path("list/b")).empty());  // a file is no folder
@@ -46,8 +46,8 @@ TEST_F(SystemTest, BrowseFilesAllocationFault) {
 TEST_F(SystemTest, CreateDirMakesExactlyOneFolder) {
   EXPECT_TRUE(GeFCreateDir(Path("one")));
   EXPECT_TRUE(GeFExist(Path("one"), true));
-  EXPECT_FALSE(GeFExist(Path("one"), false));  // a folder is not a file
-  EXPECT_FALSE(GeFCreateDir(Path("one")));     // exists
+  EXPECT_FALSE(GeFExist(Path("one"), false));     // a folder is not a file
+  EXPECT_FALSE(GeFCreateDir(Path("one")));        // exists
   EXPECT_FALSE(GeFCreateDir(Path("two/three")));  // parent missing
   EXPECT_FALSE(GeFExist(Path("two"), true));
   EXPECT_FALSE(GeFCreateDir(Filename()));

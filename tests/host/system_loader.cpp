@@ -110,13 +110,12 @@ TEST_P(RefusedModule, IsNamedAndLeavesNothingBehind) {
   EXPECT_FALSE(Console("OldTable started"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RefusedModule,
-    testing::Values(Refusal{"NoEntry", VC_NOENTRY_MODULE, "exports no c4d_main"},
-                    Refusal{"TextFile", VC_TEXT_MODULE, "cannot be loaded"},
-                    Refusal{"OtherTableVersion", VC_OLDTABLE_MODULE, "another table version"},
-                    Refusal{"Missing", VC_BINARY_DIR "/no/such/module.so", "cannot be loaded"}),
-    [](const testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedModule,
+                         testing::Values(Refusal{"NoEntry", VC_NOENTRY_MODULE, "exports no c4d_main"},
+                                         Refusal{"TextFile", VC_TEXT_MODULE, "cannot be loaded"},
+                                         Refusal{"OtherTableVersion", VC_OLDTABLE_MODULE, "another table version"},
+                                         Refusal{"Missing", VC_BINARY_DIR "/no/such/module.so", "cannot be loaded"}),
+                         [](const testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
 
 TEST_F(LoaderTest, ModuleWhoseResourcesFailIsRefused) {
   Host::Get().faults.resourceInitFails = true;

@@ -45,7 +45,10 @@ TEST_F(SystemTest, DefaultPrefsFolderLiesInHome) {
   Host::Get().env.prefsFolder = Filename();
   EXPECT_EQ(GeGetC4DPath(C4D_PATH_PREFS), Path("home/.vchost/prefs"));
   EXPECT_EQ(Host::Get().env.UserPluginsFolder(), Path("home/.vchost/plugins"));
-  if (old != nullptr) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+  if (old != nullptr)
+    setenv("HOME", saved.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 TEST_F(SystemTest, ConsoleLinesAreRecordedAndEchoedOnRequest) {

@@ -38,11 +38,14 @@ TEST_F(SystemTest, DialogsAnswerFromTheScriptAndAreRecorded) {
     bool answer;
     std::string reply;
   };
-  const std::vector<Expected> expected = {
-      {"question", "Overwrite?", true, ""},     {"question", "Again?", false, ""},
-      {"message", "Done", true, ""},            {"rename", "typed", true, "my_rig"},
-      {"rename", "my_rig", false, ""},          {"rename", "my_rig", false, ""},
-      {"fileselect", "Choose", true, Str("chosen")}, {"fileselect", "Choose again", false, ""}};
+  const std::vector<Expected> expected = {{"question", "Overwrite?", true, ""},
+                                          {"question", "Again?", false, ""},
+                                          {"message", "Done", true, ""},
+                                          {"rename", "typed", true, "my_rig"},
+                                          {"rename", "my_rig", false, ""},
+                                          {"rename", "my_rig", false, ""},
+                                          {"fileselect", "Choose", true, Str("chosen")},
+                                          {"fileselect", "Choose again", false, ""}};
   ASSERT_EQ(h.records.dialogs.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const host::DialogRecord& d = h.records.dialogs[i];
@@ -115,7 +118,8 @@ std::string Be(UInt32 v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 std::string Png(UInt32 w, UInt32 h, int depth, int colour, bool goodCrc = true) {
-  const std::string ihdr = "IHDR" + Be(w) + Be(h) + std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0};
+  const std::string ihdr =
+      "IHDR" + Be(w) + Be(h) + std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0};
   return std::string("\x89PNG\r\n\x1a\n", 8) + Be(13) + ihdr + Be(Crc(ihdr) ^ (goodCrc ? 0u : 1u)) + "rest";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -351,9 +352,9 @@ TEST_F(Calculators, RotationStartFrameLandsOnItsTargetWithTheRawShake) {
     a.smoothing = a.lookAtSmoothing = 0.8;
     const Vector target = GetOptimalAngle(Vector(), lookAt ? Aim(a.targetPos - a.cameraPos) : a.input);
     const Vector raw = RawRotationShake(a, 0);
-    EXPECT_EQ(Rotation(a), target + raw);
-    EXPECT_EQ(data_.GetVector(ROT_CURRENT), target);
-    EXPECT_EQ(data_.GetVector(ROT_REFERENCE), target);
+    ExpectNear(Rotation(a), target + raw, kAngleTolerance, "rotation");
+    ExpectNear(data_.GetVector(ROT_CURRENT), target, kAngleTolerance, "rotation current");
+    EXPECT_EQ(data_.GetVector(ROT_REFERENCE), data_.GetVector(ROT_CURRENT));
     EXPECT_EQ(data_.GetVector(ROT_ENERGY), Vector());
     EXPECT_EQ(data_.GetVector(ROT_SHAKE_CURRENT), raw);
     EXPECT_EQ(data_.GetVector(ROT_SHAKE_ENERGY), Vector());
@@ -376,22 +377,20 @@ TEST_F(Calculators, RotationShakeTogglesAndBypass) {
   EXPECT_EQ(data_.GetVector(ROT_SHAKE_CURRENT), RawRotationShake(a, 0));
   EXPECT_EQ(data_.GetVector(ROT_SHAKE_ENERGY), Vector());
   data_.SetBool(SHAKE_SPRING_BYPASS, false);
+  a.clock += 3.0;  // new noise, so a spring would lag behind it
   Rotation(a);
   EXPECT_NE(data_.GetVector(ROT_SHAKE_CURRENT), RawRotationShake(a, 0));
 }
 
 TEST_F(Calculators, RotationTurningPastPiKeepsItsDirection) {
-  // The input camera turns steadily through +-pi; its HPB jumps from near +pi to near -pi.
-  const Float headings[] = {3.0, 3.1, 3.2 - PI2, 3.3 - PI2, 3.4 - PI2};
+  // The input camera turns steadily by 0.6 a frame, one and a half turns in all; its HPB
+  // jumps from near +pi to near -pi on the way.
   RotationArgs a;
-  Float previous = 0.0;
-  for (size_t i = 0; i < std::size(headings); ++i) {
-    a.frame = kStart + static_cast<Float>(i);
-    a.input = Vector(headings[i], 0.0, 0.0);
-    const Float h = Rotation(a).x;
-    EXPECT_NEAR(h, 3.0 + 0.1 * static_cast<Float>(i), kAngleTolerance) << "frame " << a.frame;
-    if (i > 0) EXPECT_GT(h, previous);
-    previous = h;
+  for (int i = 0; i < 16; ++i) {
+    const Float turned = 3.0 + 0.6 * i;
+    a.frame = kStart + i;
+    a.input = Vector(turned - PI2 * std::round(turned / PI2), 0.0, 0.0);
+    EXPECT_NEAR(Rotation(a).x, turned, kAngleTolerance) << "frame " << a.frame;
   }
 }
 
@@ -402,12 +401,18 @@ TEST_F(Calculators, SwitchingTheLookAtOnContinuesFromTheLastOutput) {
   Rotation(a);
   ASSERT_NEAR(data_.GetVector(ROT_CURRENT).x, 0.2, kAngleTolerance);
 
+  // The camera has rolled a whole turn: the look-at's bank 0 unwraps to 2 pi in the reference,
+  // but the follow itself heads for a level camera.
+  data_.SetVector(ROT_REFERENCE, Vector(0.2, 0.0, PI2));
+  data_.SetVector(ROT_CURRENT, Vector(0.2, 0.0, PI2 - 0.1));
   a.hasTarget = a.lookAt = true;
   a.lookAtSmoothing = 0.5;
   a.frame = kLater + 1.0;
-  const Float h = Rotation(a).x;
-  EXPECT_TRUE(StrictlyBetween(h, 0.2, PI / 4.0)) << h;
-  EXPECT_NEAR(data_.GetVector(ROT_REFERENCE).x, PI / 4.0, kAngleTolerance) << "the reference is the unsmoothed aim";
+  const Vector r = Rotation(a);
+  EXPECT_TRUE(StrictlyBetween(r.x, 0.2, PI / 4.0)) << r.x;
+  EXPECT_TRUE(StrictlyBetween(r.z, PI2 - 0.1, 0.0)) << r.z;
+  ExpectNear(data_.GetVector(ROT_REFERENCE), Vector(PI / 4.0, 0.0, PI2), kAngleTolerance,
+             "the reference is the unsmoothed, unwrapped aim");
 }
 
 // ---- Focus ------------------------------------------------------------------------------

@@ -72,14 +72,24 @@ void ExpectNear(const Vector& a, const Vector& b, Float tol, const char* what) {
   EXPECT_NEAR(a.z, b.z, tol) << what;
 }
 
+// The host keeps a camera's matrix as position, HPB and scale, so a matrix read back after
+// SetMg differs from the one written by round-off.
+void ExpectMatrixNear(const Matrix& a, const Matrix& b) {
+  ExpectNear(a.off, b.off, kMatrixTolerance, "offset");
+  ExpectNear(a.V1(), b.V1(), kMatrixTolerance, "x axis");
+  ExpectNear(a.V2(), b.V2(), kMatrixTolerance, "y axis");
+  ExpectNear(a.V3(), b.V3(), kMatrixTolerance, "z axis");
+}
+
 GeData Param(BaseObject* op, Int32 id) {
   GeData d;
   EXPECT_TRUE(op->GetParameter(DescID(id), d)) << "parameter " << id;
   return d;
 }
 
+// Public, so the cases of a table can arrange the rig themselves.
 class CalcReset : public ModuleHostTest {
- protected:
+ public:
   void SetUp() override {
     ModuleHostTest::SetUp();
     ASSERT_TRUE(PluginStart());
@@ -249,27 +259,30 @@ TEST_F(CalcReset, JumpFormKeepsTheReplayedClocksAndTheBypass) {
     EXPECT_EQ(data_->GetFloat(LAST_FRAME), -1.0);
     EXPECT_EQ(data_->GetVector(ROT_CURRENT), StartRotation());
     EXPECT_EQ(data_->GetFloat(ZOOM_CURRENT), kInputFocal);
-    EXPECT_EQ(rig_->GetMg(), StartMatrix());
+    ExpectMatrixNear(rig_->GetMg(), StartMatrix());
   }
 }
 
 TEST_F(CalcReset, LookAtAimsOnlyWithATargetAndTheToggle) {
-  const Vector toTarget(300.0, 100.0, 400.0);
+  const Vector ahead(300.0, 100.0, 400.0);
+  const Vector steeplyBehind(-20.0, 500.0, -150.0);  // heading near pi, pitch near 75 degrees
   struct Case {
     const char* name;
     Bool target;
     Bool enable;
+    Vector toTarget;
   } cases[] = {
-      {"no target, look-at off", false, false},
-      {"no target, look-at on", false, true},
-      {"target, look-at off", true, false},
-      {"target, look-at on", true, true},
+      {"no target, look-at off", false, false, ahead},
+      {"no target, look-at on", false, true, ahead},
+      {"target, look-at off", true, false, ahead},
+      {"target, look-at on", true, true, ahead},
+      {"target steeply above and behind", true, true, steeplyBehind},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Build();
     BaseObject* target = Add(Onull, Vector(), Vector());
-    target->SetMg(Matrix(InputPos() + toTarget, Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+    target->SetMg(Matrix(InputPos() + c.toTarget, Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
     if (c.target) data_->SetLink(TARGET_OBJECT, target);
     data_->SetBool(ENABLE_TARGET, c.enable);
     Poison(data_);
@@ -279,12 +292,14 @@ TEST_F(CalcReset, LookAtAimsOnlyWithATargetAndTheToggle) {
     ExpectNear(mc.off, InputPos(), kMatrixTolerance, "position");
     const Bool aimed = c.target && c.enable;
     if (aimed) {
-      ExpectNear(mc.V3(), toTarget.GetNormalized(), kMatrixTolerance, "looks at the target");
-      EXPECT_NEAR(mc.V1().y, 0.0, kMatrixTolerance) << "a look-at never banks";
+      ExpectNear(mc.V3(), c.toTarget.GetNormalized(), kMatrixTolerance, "looks at the target");
+      // A look-at never banks: the camera's x axis is level and its y axis points up.
+      EXPECT_NEAR(mc.V1().y, 0.0, kMatrixTolerance);
+      EXPECT_GT(mc.V2().y, 0.0);
       ExpectNear(data_->GetVector(TARGET_OVERSHOOT_BLOCK + OVERSHOOT_CURRENT), MatrixToHPB(mc), kMatrixTolerance,
                  "look-at block");
     } else {
-      EXPECT_EQ(mc, StartMatrix());
+      ExpectMatrixNear(mc, StartMatrix());
       EXPECT_TRUE(IsPoisoned(*data_, TARGET_OVERSHOOT_BLOCK + OVERSHOOT_CURRENT));
     }
     ExpectNear(data_->GetVector(ROT_CURRENT), MatrixToHPB(mc), kMatrixTolerance, "rotation current");

@@ -17,12 +17,6 @@ class Dispatch : public steprig::Rig {
     Rig::SetUp();
     Build();
   }
-  // The state two evaluations are compared on: the one entry no reset touches is left out.
-  Snapshot TakeWithoutCarryOver() const {
-    Snapshot s = Take();
-    s.data.RemoveData(JOLT_POS_OFFSET_SMOOTHED);
-    return s;
-  }
   void PlayTo(Int32 last) {
     for (Int32 f = doc->GetMinTime().GetFrame(doc->GetFps()); f <= last; ++f) EvaluateAt(f);
   }
@@ -219,11 +213,14 @@ TEST_F(Dispatch, RestartPutsTheCameraOnTheInputCameraWhenTheStepFails) {
 }
 
 TEST_F(Dispatch, StateDoesNotGrowWithTheFramesPlayed) {
+  // Every path once (restart, steps, a jump) writes every entry the simulation has.
   PlayTo(60);
+  EvaluateAt(17);
   const Int32 entries = data->GetCount();
   const maxon::Int triggers = vc->joltTriggers.GetMarkedCount();
   PlayTo(240);
-  EvaluateAt(17);
+  EvaluateAt(100);
+  EvaluateAt(3);
   EXPECT_EQ(data->GetCount(), entries);
   EXPECT_EQ(vc->joltTriggers.GetMarkedCount(), triggers);
 }

@@ -43,9 +43,9 @@ class JoltTest : public EngineTest {
     data_.SetFloat(JOLT_ROT_INTENSITY, 1.0);
   }
   void Run(const Step& s) {
-    tag().CalculateJoltValues(&data_, 1.25, s.seed, s.interval, s.counter, s.timeOffset, s.posIntensity,
-                              s.rotIntensity, s.smoothing, s.offsets, s.scale, s.positionIntensity, s.shakeSpeed, s.rx,
-                              s.ry, s.rz, s.rh, s.rp, s.rb, s.rotationIntensity, s.falloff, s.frame, s.custom);
+    tag().CalculateJoltValues(&data_, 1.25, s.seed, s.interval, s.counter, s.timeOffset, s.posIntensity, s.rotIntensity,
+                              s.smoothing, s.offsets, s.scale, s.positionIntensity, s.shakeSpeed, s.rx, s.ry, s.rz,
+                              s.rh, s.rp, s.rb, s.rotationIntensity, s.falloff, s.frame, s.custom);
   }
   // Whether a step fires: a trigger sets the position target, which otherwise stays 0.
   Bool Fires(const Step& s) {
@@ -69,8 +69,8 @@ TEST_F(JoltTest, IntervalFiresOncePerBlock) {
     EXPECT_EQ(Fires(s), c == 9 || c == 18) << "counter " << c;
   }
   // Further blocks, other seeds and intervals against the formula itself.
-  for (const auto& [interval, seed] : {std::pair{10.0, 0.0}, std::pair{10.0, 7.0}, std::pair{24.0, 3.0},
-                                       std::pair{5.0, -11.0}, std::pair{1.0, 2.0}}) {
+  for (const auto& [interval, seed] :
+       {std::pair{10.0, 0.0}, std::pair{10.0, 7.0}, std::pair{24.0, 3.0}, std::pair{5.0, -11.0}, std::pair{1.0, 2.0}}) {
     s.interval = interval;
     s.seed = seed;
     int fired = 0;
@@ -107,7 +107,7 @@ TEST_F(JoltTest, CustomTriggersInsideAndOutsideTheList) {
   struct Case {
     Int32 frame;
     Bool custom, fires;
-  } const cases[] = {{0, true, true},   {5, true, true},  {4, true, false},          {6, true, false},
+  } const cases[] = {{0, true, true},   {5, true, true},   {4, true, false},         {6, true, false},
                      {-1, true, false}, {5, false, false}, {INT32_MIN, true, false}, {INT32_MAX, true, false}};
   for (const Case& c : cases) {
     Step s;  // interval 0: only custom triggers
@@ -130,12 +130,12 @@ TEST_F(JoltTest, IntervalRulesNeverTrap) {
     Int32 counter;
     Float offset;
   } const cases[] = {
-      {-1.0, 1e9, 5, 0.0},                   // jitter out of range -> INT32_MIN rem -1
-      {-2147483648.0, 3.0, 0, 0.0},          // interval INT32_MIN
-      {1e12, 0.0, 100, 0.0},                 // interval beyond Int32
+      {-1.0, 1e9, 5, 0.0},           // jitter out of range -> INT32_MIN rem -1
+      {-2147483648.0, 3.0, 0, 0.0},  // interval INT32_MIN
+      {1e12, 0.0, 100, 0.0},         // interval beyond Int32
       {std::numeric_limits<Float>::quiet_NaN(), 0.0, 4, 0.0},
-      {1.0, 0.0, INT32_MAX, 0.0},            // (K + 1) * I wraps
-      {-1.0, 0.0, INT32_MAX, 1.0},           // K = INT32_MIN, K * K wraps
+      {1.0, 0.0, INT32_MAX, 0.0},   // (K + 1) * I wraps
+      {-1.0, 0.0, INT32_MAX, 1.0},  // K = INT32_MIN, K * K wraps
       {3.0, -1e300, 7, 0.0},
       {7.0, 0.0, INT32_MIN, 0.0},
   };
@@ -216,6 +216,7 @@ TEST_F(JoltTest, ZeroIntensitiesHoldTheirAmplitudesAtZero) {
   Step s;
   s.posIntensity = 0.0;
   s.falloff = 0.5;
+  data_.SetFloat(JOLT_TIME, 5.3);
   for (int i = 0; i < 4; ++i) {
     s.frame = i;
     Run(s);

@@ -6,9 +6,10 @@
 
 namespace {
 
-// Band weights, ratio, intensity and so on, each distinct so a swapped argument shows.
+// Band weights, ratio, intensity and so on, each distinct so a swapped argument shows; a seed
+// off the whole numbers keeps the points off the noise lattice, where gradient noise is 0.
 struct Args {
-  Float seed = 3.0, slow = 0.8, medium = 0.6, fast = 0.4, ratio = 0.7, intensity = 1.3, scale = 0.15, speed = 1.1;
+  Float seed = 3.4, slow = 0.8, medium = 0.6, fast = 0.4, ratio = 0.7, intensity = 1.3, scale = 0.15, speed = 1.1;
   Float driftSpeed = 0.9, distance = 250.0;
 };
 
@@ -52,8 +53,8 @@ std::vector<NamedChannel> Channels() {
       {"focus",
        [](T& t, BaseContainer& bc, Float off, Float clock, const Args& a) {
          bc.SetFloat(FOCUS_DRIFT_TIME, clock);
-         return t.GetFocusValue(&bc, Truncated(off), a.slow, a.medium, a.fast, static_cast<Int32>(a.seed),
-                                a.driftSpeed, a.speed, a.distance);
+         return t.GetFocusValue(&bc, Truncated(off), a.slow, a.medium, a.fast, static_cast<Int32>(a.seed), a.driftSpeed,
+                                a.speed, a.distance);
        },
        true},
   };
@@ -130,8 +131,8 @@ TEST_F(EngineTest, NoiseChannelsSampleTheirBandPoints) {
   for (int k = 0; k < 3; ++k) {
     Float w[3] = {0.0, 0.0, 0.0};
     w[k] = 1.0;
-    for (const auto& [bands, m] : {std::pair{posX, &VorbinCamClass::GetVectorValueX},
-                                   std::pair{posZ, &VorbinCamClass::GetVectorValueZ}}) {
+    for (const auto& [bands, m] :
+         {std::pair{posX, &VorbinCamClass::GetVectorValueX}, std::pair{posZ, &VorbinCamClass::GetVectorValueZ}}) {
       const PosBand& b = bands[k];
       const Float base = seed + b.base;
       const Float n = SNoise(Vector(base + b.ox, base + b.oy, base + b.oz), b.time * t * speed);
@@ -154,8 +155,8 @@ TEST_F(EngineTest, NoiseChannelsSampleTheirBandPoints) {
   for (int k = 0; k < 3; ++k) {
     Float w[3] = {0.0, 0.0, 0.0};
     w[k] = 1.0;
-    for (const auto& [bands, m] : {std::pair{bank, &VorbinCamClass::GetVectorValueB},
-                                   std::pair{pitch, &VorbinCamClass::GetVectorValueP}}) {
+    for (const auto& [bands, m] :
+         {std::pair{bank, &VorbinCamClass::GetVectorValueB}, std::pair{pitch, &VorbinCamClass::GetVectorValueP}}) {
       const RotBand& b = bands[k];
       const Float base = seed + b.base;
       const Float n = SNoise(Vector(base, base + b.oy, base + b.oz), b.time * t * speed);

@@ -83,9 +83,9 @@ TEST_F(EngineTest, EasingCurveRecipe) {
   EXPECT_EQ(k1->lFlagsSettings, 0);
 
   // Every engine curve runs from (0, 0) to (1, 1).
-  for (const engine::EasingCurve& c : {engine::kSmoothingEntryCurve, engine::kSmoothingCoefficientCurve,
-                                       engine::kShakeSmoothingCurve, engine::kOvershootCurve, engine::kZoomEasingCurve,
-                                       engine::kClockEasingCurve}) {
+  for (const engine::EasingCurve& c :
+       {engine::kSmoothingEntryCurve, engine::kSmoothingCoefficientCurve, engine::kShakeSmoothingCurve,
+        engine::kOvershootCurve, engine::kZoomEasingCurve, engine::kClockEasingCurve}) {
     AutoAlloc<SplineData> s;
     ASSERT_TRUE(engine::BuildEasingCurve(s, c));
     EXPECT_EQ(s->GetPoint(0.0).y, 0.0);

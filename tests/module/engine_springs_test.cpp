@@ -97,11 +97,12 @@ TEST_F(EngineTest, SpringStep) {
   const Vector e(2.0, -1.0, 0.5), c(1.0, 3.0, -2.0), t(5.0, 0.0, 7.0);
   const Vector ve = tag().SpringEnergy(0.3, 0.6, e, c, t);
   const Vector vc = tag().SpringCurrent(0.3, 0.6, e, c, t);
-  EXPECT_EQ(ve, Vector(tag().SpringFloatEnergy(0.3, 0.6, e.x, c.x, t.x), tag().SpringFloatEnergy(0.3, 0.6, e.y, c.y, t.y),
-                       tag().SpringFloatEnergy(0.3, 0.6, e.z, c.z, t.z)));
-  EXPECT_EQ(vc, Vector(tag().SpringFloatCurrent(0.3, 0.6, e.x, c.x, t.x),
-                       tag().SpringFloatCurrent(0.3, 0.6, e.y, c.y, t.y),
-                       tag().SpringFloatCurrent(0.3, 0.6, e.z, c.z, t.z)));
+  EXPECT_EQ(ve,
+            Vector(tag().SpringFloatEnergy(0.3, 0.6, e.x, c.x, t.x), tag().SpringFloatEnergy(0.3, 0.6, e.y, c.y, t.y),
+                   tag().SpringFloatEnergy(0.3, 0.6, e.z, c.z, t.z)));
+  EXPECT_EQ(vc,
+            Vector(tag().SpringFloatCurrent(0.3, 0.6, e.x, c.x, t.x), tag().SpringFloatCurrent(0.3, 0.6, e.y, c.y, t.y),
+                   tag().SpringFloatCurrent(0.3, 0.6, e.z, c.z, t.z)));
 }
 
 TEST_F(EngineTest, SpringAtRestStaysAndLagZeroLandsInOneStep) {

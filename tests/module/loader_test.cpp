@@ -13,6 +13,7 @@ namespace {
 const Vector kPos(100.0, 200.0, -300.0);
 const Vector kRot(0.5, -0.25, 0.125);
 constexpr Float kFocal = 80.0;
+constexpr Float kFocus = 750.0;
 const Vector kRed(1.0, 0.0, 0.0);
 // What a new camera has (the host's defaults).
 constexpr Float kNewFocal = 36.0;
@@ -46,6 +47,7 @@ class Loader : public ModuleHostTest {
     cam->SetParameter(DescID(OBJECT_REL_POSITION), GeData(kPos));
     cam->SetParameter(DescID(OBJECT_REL_ROTATION), GeData(kRot));
     cam->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(kFocal));
+    cam->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(kFocus));
     cam->SetParameter(DescID(OBJECT_USE_COLOR), GeData(Int32(2)));
     cam->SetParameter(DescID(OBJECT_DISPLAY_COLOR), GeData(kRed));
     doc_->InsertObject(cam);
@@ -111,6 +113,7 @@ TEST_F(Loader, ActiveCameraIsTakenOverLinkedAndHidden) {
     EXPECT_EQ(Param(rig, OBJECT_REL_POSITION).GetVector(), kPos);
     EXPECT_EQ(Param(rig, OBJECT_REL_ROTATION).GetVector(), kRot);
     EXPECT_EQ(Param(rig, CAMERA_FOCAL_LENGTH).GetFloat(), kFocal);
+    EXPECT_EQ(Param(rig, CAMERA_FOCUS_DISTANCE).GetFloat(), kFocus);
     EXPECT_EQ(InputCamera(rig), src);
     EXPECT_EQ(Param(src, OBJECT_USE_COLOR), GeData(0.0));
     EXPECT_EQ(Param(src, OBJECT_DISPLAY_COLOR).GetVector(), kRed);
@@ -172,12 +175,12 @@ TEST_F(Loader, ActiveCubeAndANoBuildTheRigWithoutInput) {
 }
 
 TEST_F(Loader, AYesWhoseFirstObjectIsNoCameraRenamesButDoesNotLink) {
-  // The host's camera command fails (the rig's camera is the first object allocation, its
-  // camera the second), so the first object afterwards is the user's cube.
+  // The host's camera command makes its camera in the host's active document; with none,
+  // the first object of the loader's document afterwards is still the user's cube.
   BaseObject* cube = BaseObject::Alloc(Ocube);
   doc_->InsertObject(cube);
   host::Host::Get().script.questions.push_back(true);
-  host::Host::Get().faults.Arm(hostsdk::FaultKind::OBJECT, 2);
+  host::Host::Get().activeDocument = nullptr;
 
   EXPECT_TRUE(Command()->Execute(doc_));
   BaseObject* rig = ExpectRig();
@@ -268,7 +271,7 @@ TEST_F(Loader, UnreadableParameterIsNotWrittenAsNothing) {
   ASSERT_NE(rig, nullptr);
   EXPECT_EQ(Param(rig, CAMERA_FOCAL_LENGTH), GeData(kNewFocal));
   EXPECT_EQ(Param(rig, OBJECT_REL_POSITION).GetVector(), kPos);
-  EXPECT_EQ(Param(rig, CAMERA_FOCUS_DISTANCE).GetFloat(), 2000.0) << "the walk went on past the failed read";
+  EXPECT_EQ(Param(rig, CAMERA_FOCUS_DISTANCE).GetFloat(), kFocus) << "the walk went on past the failed read";
 }
 
 // The tag form, as the tag's input-camera button and a dropped camera use it.

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +18,7 @@ namespace {
 constexpr Int32 kTagId = 1039736;
 constexpr Int32 kCommandId = 1039960;
 
-std::string Run(const std::string& command) {
+std::string Capture(const std::string& command) {
   std::string out;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return out;
@@ -108,22 +107,26 @@ TEST_F(ModuleFile, OutsideTheVersionWindowItLoadsButOffersNothing) {
 
 TEST(ModuleFileLinkage, NeedsOnlyTheRuntimeAndExportsOnlyTheEntry) {
   const std::string file = VC_MODULE_FILE;
-  const std::string dynamic = Run("readelf -d '" + file + "' 2>&1");
+  const std::string dynamic = Capture("readelf -d '" + file + "' 2>&1");
   ASSERT_NE(dynamic.find("NEEDED"), std::string::npos) << dynamic;
 
   std::set<std::string> allowed = {"libc", "libm", "libstdc++", "libgcc_s", "ld-linux-x86-64"};
   if (VC_SANITIZED) allowed.insert({"libasan", "libubsan"});
-  const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
   std::vector<std::string> libs;
-  for (std::sregex_iterator it(dynamic.begin(), dynamic.end(), needed), end; it != end; ++it) {
-    const std::string lib = (*it)[1];
+  std::istringstream entries(dynamic);
+  for (std::string line; std::getline(entries, line);) {
+    // " 0x...1 (NEEDED)             Shared library: [libc.so.6]"
+    if (line.find("(NEEDED)") == std::string::npos) continue;
+    const size_t open = line.find('['), close = line.find(']');
+    ASSERT_TRUE(open != std::string::npos && close > open) << line;
+    const std::string lib = line.substr(open + 1, close - open - 1);
     libs.push_back(lib);
     EXPECT_EQ(allowed.count(lib.substr(0, lib.find(".so"))), 1u) << "unexpected dependency " << lib;
   }
   EXPECT_FALSE(libs.empty());
 
   // Defined global symbols of the dynamic table: the entry and nothing of the sdk or module.
-  const std::string syms = Run("readelf --dyn-syms -W '" + file + "' 2>&1");
+  const std::string syms = Capture("readelf --dyn-syms -W '" + file + "' 2>&1");
   std::istringstream lines(syms);
   std::vector<std::string> exported;
   for (std::string line; std::getline(lines, line);) {

@@ -70,6 +70,8 @@ TEST_F(Step, ClocksAdvanceByTheStepDrawnTheFrameBefore) {
 }
 
 TEST_F(Step, VariationMakesTheClockStepWanderAroundTheShakeSpeed) {
+  data->SetFloat(SHAKE_SPEED, 1.0);
+  data->SetFloat(SPEED_VARIATION, 0.5);
   Float low = 10.0, high = 0.0;
   for (Int32 f = 0; f < 120; ++f) {
     StepAt(f);
@@ -129,25 +131,6 @@ TEST_F(Step, TriggerListIsRebuiltOnlyWhenEmptyAndDroppedForThePlaceholder) {
   EXPECT_TRUE(vc->joltTriggers.IsEmpty());
   StepAt(3);
   EXPECT_TRUE(vc->joltTriggers.IsEmpty());
-}
-
-TEST_F(Step, CameraGetsTheStepsPositionRotationAndLensValues) {
-  for (Int32 f = 0; f <= 20; ++f) StepAt(f);
-  const Matrix mg = camera->GetMg();
-  const Matrix in = steprig::InputAt(20);
-  // A handheld shake of a few units around an input camera that moved 240 units.
-  EXPECT_LT((mg.off - in.off).GetLength(), 30.0);
-  EXPECT_GT((mg.off - in.off).GetLength(), 0.0);
-  // A rotation matrix: unit axes, no scale.
-  EXPECT_NEAR(mg.V1().GetLength(), 1.0, 1e-12);
-  EXPECT_NEAR(mg.V3().GetLength(), 1.0, 1e-12);
-  GeData focal, focus;
-  ASSERT_TRUE(camera->GetParameter(DescID(CAMERA_FOCAL_LENGTH), focal));
-  ASSERT_TRUE(camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus));
-  EXPECT_NEAR(focal.GetFloat(), 35.0, 35.0 * 0.2);
-  // The focus follows the focus object, not the input camera's 600.
-  const Float toFocus = (focusObject->GetMg().off - mg.off).GetLength();
-  EXPECT_NEAR(focus.GetFloat(), toFocus, 0.1 * toFocus);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ inline std::vector<std::pair<Int32, GeData>> HandheldParameters() {
   return {
       {SEED, GeData(Int32{12345})},
       {TIME_OFFSET, GeData(0.0)},
-      {SHAKE_SPEED, GeData(1.0)},
-      {SPEED_VARIATION, GeData(0.5)},
+      {SHAKE_SPEED, GeData(1.3)},
+      {SPEED_VARIATION, GeData(0.35)},
       {FOCUS_SPEED, GeData(1.0)},
       {ZOOM_SPEED, GeData(1.0)},
       {ENABLE_ZOOM, GeData(true)},
@@ -176,8 +176,19 @@ class Rig : public ModuleHostTest {
     return s;
   }
 
+  // The state two restarts are compared on. Left out: the jolt low-pass, which no reset touches,
+  // and the look-at block, which the rotation follow writes while the look-at is off and only a
+  // reset with the look-at on puts back.
+  Snapshot TakeWithoutCarryOver() const {
+    Snapshot s = Take();
+    s.data.RemoveData(JOLT_POS_OFFSET_SMOOTHED);
+    for (Int32 id = TARGET_OVERSHOOT_BLOCK; id <= TARGET_OVERSHOOT_BLOCK + OVERSHOOT_IMPULSE; ++id) s.data.RemoveData(id);
+    return s;
+  }
+
   Float Clock(Int32 id) const { return data->GetFloat(id); }
 
+ public:
   BaseDocument* doc = nullptr;
   BaseObject* input = nullptr;
   BaseObject* target = nullptr;

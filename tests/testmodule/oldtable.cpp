@@ -12,7 +12,7 @@ const hostsdk::HostTable* g_table = nullptr;
 }
 
 extern "C" __attribute__((visibility("default"))) Int32 c4d_main(Int32 action, void* p1, void* /*p2*/,
-                                                                  void* /*p3*/) noexcept {
+                                                                 void* /*p3*/) noexcept {
   switch (action) {
     case hostsdk::C4DMAIN_INIT:
       g_table = static_cast<const hostsdk::HostTable*>(p1);

@@ -85,8 +85,11 @@ void PluginEnd() { maxon::ApplicationOutput("TestModule ended"); }
 
 Bool PluginMessage(Int32 id, void* /*data*/) {
   switch (id) {
-    case C4DPL_INIT_SYS: return true;
-    case C4DPL_INIT_RESOURCES: return g_resource.Init();
-    default: return false;
+    case C4DPL_INIT_SYS:
+      return true;
+    case C4DPL_INIT_RESOURCES:
+      return g_resource.Init();
+    default:
+      return false;
   }
 }

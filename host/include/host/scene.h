@@ -68,8 +68,9 @@ void DeleteDescription(Description* d);
 // The host's default attribute container for a description data type:
 // DTYPE_GROUP 1 {NAME "", COLUMNS 1}, DTYPE_BUTTON 8 {NAME ""}, DTYPE_LONG 15 and
 // DTYPE_REAL 19 {NAME "", DEFAULT 0, MIN, MAX, STEP 1 of the type}, DTYPE_TIME 22
-// {NAME "", DEFAULT time 0}, DTYPE_STRING 130 {NAME "", DEFAULT ""},
-// DTYPE_BASELISTLINK 133 {NAME ""} and DTYPE_BOOL 400006001 {NAME "", DEFAULT Int32 0}.
+// {NAME "", DEFAULT time 0}, DTYPE_VECTOR 23 {NAME "", DEFAULT zero vector},
+// DTYPE_STRING 130 {NAME "", DEFAULT ""}, DTYPE_BASELISTLINK 133 {NAME ""} and
+// DTYPE_BOOL 400006001 {NAME "", DEFAULT Int32 0}.
 // No DESC_CUSTOMGUI: the element is the builder's choice. Any other type: empty.
 BaseContainer DataTypeDefault(Int32 dtype);
 
@@ -114,10 +115,11 @@ void ForEachObject(BaseDocument* doc, const std::function<void(BaseObject*)>& fn
 
 // A copy of the document: settings, time, objects with children, tags, containers,
 // tracks and keys, selection and the view's scene camera, every node keeping its
-// id. Undo steps are not copied. Null for null.
+// id. Undo steps are not copied. Null for null, or when a tag cannot be copied.
 BaseDocument* CloneDocument(BaseDocument* doc);
 // A loose copy of an object with its children, tags, tracks and keys (fresh ids,
-// internal links remapped); null when an allocation fails.
+// internal links remapped); null when one of its tags cannot be copied (its type
+// is no longer registered, or Init fails): a copy never silently lacks a tag.
 BaseObject* CloneObject(BaseObject* op);
 // A loose copy of a tag: Alloc and Init of its type, then the source container
 // replaces its own; name, priority and tracks are copied, and NodeData::CopyTo runs.
@@ -129,7 +131,8 @@ BaseTag* CloneTag(BaseTag* tag);
 BaseTag* LoadTag(Int32 type, const BaseContainer& data);
 
 // Gives a loose node (object or tag, not in a document) the saved id uid; false
-// when uid is 0 or another living node holds it. Later fresh ids stay above it.
+// when uid is 0 or the node is in a document. Later fresh ids stay above it. A node
+// inserted into a document where another node already has its id gets a fresh id.
 Bool AssignUniqueId(BaseList2D* node, UInt64 uid);
 
 // Removes an object from its document as a user's delete does: one undo group
@@ -163,11 +166,13 @@ Bool EvaluateFrame(BaseDocument* doc, Int32 frame);
 // <name> is the description name the tag was registered with) are UTF-8 text,
 // one entry a line, blank lines and lines starting with # ignored:
 //   ENTRY <id> <dtype> <parent id> "<name>"
-// id, dtype and parent id are decimal Int32 (parent 0: top level), the name a
-// double-quoted text without quotes inside. The entry's attribute container is
-// DataTypeDefault(dtype) with DESC_NAME and DESC_SHORT_NAME set to the name.
-// An unreadable file, a malformed line or a parent that was not declared
-// before fails the whole load and adds nothing.
+// id, dtype and parent id are decimal Int32 (id 0 is reserved, parent 0: top
+// level), the name a double-quoted text without quotes inside. The entry's id is
+// DescLevel(id, dtype, 0), its parent that of the parent's declaration, and its
+// attribute container DataTypeDefault(dtype) with DESC_NAME and DESC_SHORT_NAME
+// set to the name. A missing or unreadable file, one over 1 MiB, a malformed line,
+// an id declared twice or a parent not declared before fails the whole load: it
+// adds nothing and writes one console line naming the file and line.
 
 // One entry of a built description, in the order of adding.
 struct DescEntry {
@@ -207,9 +212,10 @@ Bool QueryEnabling(BaseList2D* node, const DescID& id);
 // The user's interface actions on a tag. Each sends the tag the message the
 // host's interface would and answers what the tag's Message returned (or as said).
 
-// Writes value into the tag's container under id (a one-level id), as one undo
+// Sets the tag's parameter id to value (for a plain id: its container), as one undo
 // group with a CHANGE step when the tag is in a document, then sends
-// MSG_DESCRIPTION_CHECKUPDATE (19) with a DescriptionCheckUpdate record.
+// MSG_DESCRIPTION_CHECKUPDATE (19) with a DescriptionCheckUpdate record. False,
+// and no message, when the tag refuses the value.
 Bool UserSetParameter(BaseTag* tag, const DescID& id, const GeData& value);
 // MSG_DESCRIPTION_COMMAND (18) with a DescriptionCommand record.
 Bool UserPressButton(BaseTag* tag, const DescID& id);

@@ -58,7 +58,7 @@ Bool AskQuestion(const String& text);  // no scripted answer: No
 void ShowMessage(const String& text);
 Bool AskRename(String* text);  // no scripted answer or a scripted cancel: false, text unchanged
 Bool AskFile(Filename* fn, FILESELECTTYPE type, FILESELECT flags, const String& title,
-             const String& forcedSuffix);  // from script.folders; no answer: cancelled
+             const String& forcedSuffix);          // from script.folders; no answer: cancelled
 Bool ShowFolder(const Filename& path, Bool open);  // recorded; true when the path exists
 Bool OpenHtml(const String& address);              // recorded, never launched; false for ""
 void SetStatusBar(Int32 percent);

@@ -102,7 +102,7 @@ struct NodeCore;
 
 class Track final : public CTrack {
  public:
-  Track(BaseList2D* creator, const DescID& id) : id_(id), creator_(creator) {}
+  explicit Track(const DescID& id) : id_(id) {}
   ~Track() override = default;
 
   DescID GetDescriptionID() const override { return id_; }
@@ -116,7 +116,6 @@ class Track final : public CTrack {
 
  private:
   DescID id_;
-  BaseList2D* creator_;  // the node Alloc named (kept for the record; not an owner)
   std::unique_ptr<Curve> curve_;
 };
 

@@ -119,7 +119,7 @@ CTrack* Track::GetNext() {
 }
 
 std::unique_ptr<Track> Track::Clone() const {
-  auto t = std::make_unique<Track>(creator_, id_);
+  auto t = std::make_unique<Track>(id_);
   if (curve_ != nullptr) t->curve_ = curve_->Clone();
   return t;
 }
@@ -202,7 +202,8 @@ using namespace scene;
 CTrack* NewTrack(BaseList2D* owner, const DescID& id) {
   if (owner == nullptr || id.IsEmpty()) return nullptr;
   if (Host::Get().faults.Hit(hostsdk::FaultKind::TRACK)) return nullptr;
-  auto t = std::make_unique<Track>(owner, id);
+  // The owner named here only vouches for the id; the track joins a node at InsertTrackSorted.
+  auto t = std::make_unique<Track>(id);
   Track* raw = t.get();
   LooseTracks().emplace(raw, std::move(t));
   return raw;

@@ -86,8 +86,8 @@ Bool CopyFile(const Filename& source, const Filename& dest, Int32 flags) {
     // Copying a file onto itself would truncate it.
     if (fs::equivalent(from, to, ec) || ec) return false;
   }
-  const auto options = (flags & GE_FCOPY_OVERWRITE) != 0 ? fs::copy_options::overwrite_existing
-                                                          : fs::copy_options::none;
+  const auto options =
+      (flags & GE_FCOPY_OVERWRITE) != 0 ? fs::copy_options::overwrite_existing : fs::copy_options::none;
   return fs::copy_file(from, to, options, ec) && !ec;
 }
 

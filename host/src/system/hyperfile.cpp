@@ -29,7 +29,7 @@ enum : unsigned char {
 };
 
 constexpr unsigned char kMagic[4] = {'V', 'C', 'H', 'F'};
-constexpr size_t kEntryMinBytes = 5;   // i32 id + u8 type
+constexpr size_t kEntryMinBytes = 5;  // i32 id + u8 type
 constexpr size_t kKnotBytes = 9 * 8 + 4;
 
 std::string IdentText(Int32 ident) {
@@ -54,7 +54,11 @@ class Writer {
     std::memcpy(&bits, &v, sizeof bits);
     Bytes(bits, 8);
   }
-  void Vec(const Vector& v) { F64(v.x); F64(v.y); F64(v.z); }
+  void Vec(const Vector& v) {
+    F64(v.x);
+    F64(v.y);
+    F64(v.z);
+  }
   void Text(const std::string& s) {
     U32(static_cast<UInt32>(s.size()));
     out_.insert(out_.end(), s.begin(), s.end());
@@ -112,8 +116,8 @@ class Reader {
     const UInt32 n = U32(what);
     if (Failed()) return {};
     if (n > Left()) {
-      Fail(std::string("truncated or oversized ") + what + " at byte " + std::to_string(start) + ": length " + std::to_string(n) +
-           " exceeds the " + std::to_string(Left()) + " bytes left");
+      Fail(std::string("truncated or oversized ") + what + " at byte " + std::to_string(start) + ": length " +
+           std::to_string(n) + " exceeds the " + std::to_string(Left()) + " bytes left");
       return {};
     }
     std::string s(reinterpret_cast<const char*>(data_ + pos_), n);

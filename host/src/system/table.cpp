@@ -55,8 +55,7 @@ Bool RegisterTag(Int32 id, const String& name, Int32 info, DataAllocator* g, con
   return true;
 }
 
-Bool RegisterCommand(Int32 id, const String& name, Int32 info, BaseBitmap* icon, const String& help,
-                     CommandData* cd) {
+Bool RegisterCommand(Int32 id, const String& name, Int32 info, BaseBitmap* icon, const String& help, CommandData* cd) {
   Host& h = H();
   if (cd == nullptr) return false;
   // The host owns cd from the call on, so a refusal ends it here.

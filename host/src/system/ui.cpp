@@ -46,12 +46,16 @@ UInt32 Be32(const unsigned char* p) {
 
 Bool BitDepthFits(unsigned colour, unsigned depth) {
   switch (colour) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case 2:
     case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 6:
+      return depth == 8 || depth == 16;
+    default:
+      return false;
   }
 }
 
@@ -162,8 +166,14 @@ Bool OpenHtml(const String& address) {
   return !address.IsEmpty();
 }
 
-void SetStatusBar(Int32 percent) { Rec().statusBar.push_back(percent); }
-void ClearStatusBar() { ++Rec().statusClears; }
+void SetStatusBar(Int32 percent) {
+  Rec().statusBar.push_back(percent);
+  if (Rec().onStatus != nullptr) Rec().onStatus(percent);
+}
+void ClearStatusBar() {
+  ++Rec().statusClears;
+  if (Rec().onStatus != nullptr) Rec().onStatus(-1);
+}
 
 Bool InputState(Int32 askdevice, Int32 askchannel, BaseContainer& res) {
   const Host& h = Host::Get();

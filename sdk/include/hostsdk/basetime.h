@@ -10,6 +10,8 @@ class BaseTime {
   explicit BaseTime(Float seconds);
   // frame / fps exactly; fps <= 0 gives time 0.
   BaseTime(Int64 frame, Int64 fps);
+  // Reduced; a denominator of 0 gives time 0. Sums and differences stay exact while they fit in
+  // 64 bits; past that they saturate (or lose low bits) instead of wrapping.
   static BaseTime FromFraction(Int64 numerator, Int64 denominator);
 
   Float Get() const;  // seconds

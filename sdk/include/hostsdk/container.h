@@ -146,15 +146,17 @@ class BaseContainer {
   void SetLink(Int32 id, const BaseList2D* link);
 
   // Parameter access with one-level ids. An absent entry reads as success with the empty value;
-  // a read fails for an empty DescID or when a test armed a read fault for that id.
+  // a read fails for an empty DescID or when a test armed a read fault for that id. A second level
+  // VECTOR_X..VECTOR_Z on a Vector entry reads or writes that component as a Float.
   Bool GetParameter(const DescID& id, GeData& out) const;
   Bool SetParameter(const DescID& id, const GeData& v);
 
   Bool RemoveData(Int32 id);
   void FlushAll();
-  // Writes every entry of src over this one (keeping the others).
+  // Writes every entry of src over this one (keeping the others; new ids go to the end).
   void MergeContainer(const BaseContainer& src);
 
+  // Same entries in the same order with equal values; the container's own id is not compared.
   Bool operator==(const BaseContainer& b) const;
   Bool operator!=(const BaseContainer& b) const { return !(*this == b); }
 
@@ -165,6 +167,7 @@ class BaseContainer {
 
   Int32 id_ = 0;
   std::vector<std::pair<Int32, GeData>> entries_;
-  // Open-addressed index into entries_ (built on demand), so reads stay O(1) for large containers.
+  // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
+  // entries, kept up to date by every write: reads stay O(1) and never modify the container.
   mutable std::vector<Int32> index_;
 };

@@ -1,4 +1,7 @@
 // Filename: a normalised path text with "/" separators and no trailing "/".
+//
+// Construction normalises the text: repeated "/" collapse, "." goes, ".." removes the name before it
+// (never climbing above "/"; a relative path keeps its leading ".."). The empty Filename is "no file".
 #pragma once
 
 #include "hostsdk/core.h"
@@ -19,7 +22,8 @@ class Filename {
   String GetString() const { return path_; }
   String GetFileString() const;
 
-  // Appends one component (an empty component appends nothing).
+  // Appends a name inside this folder. "/" inside it separates further names; empty, "." and ".."
+  // names are dropped, so the result never lies outside this folder (a typed name cannot escape it).
   Filename operator+(const Filename& component) const;
   Filename operator+(const String& component) const;
   Filename operator+(const char* component) const { return *this + String(component); }

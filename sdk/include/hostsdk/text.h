@@ -1,7 +1,8 @@
 // String: the host's text value.
 //
-// Stores Unicode code points; converts to and from UTF-8 at files and the console.
-// Length and character access count code points. Ordering compares code points.
+// Stores Unicode code points; converts to and from UTF-8 at files and the console (malformed UTF-8
+// decodes to U+FFFD, one per bad byte). Length and character access count code points. Ordering
+// compares code points.
 #pragma once
 
 #include <string>
@@ -40,7 +41,8 @@ class String {
   String ToLower() const;
   // Optional blanks, optional sign, decimal digits, optional trailing blanks; anything else or overflow gives 0.
   Int32 ToInt(Bool* error = nullptr) const;
-  // Position of the first match at or after start; false and *pos = -1 when there is none.
+  // Position of the first match at or after start (a negative start counts as 0); false and *pos = -1
+  // when there is none. An empty pattern matches nothing.
   Bool FindFirst(const String& what, Int32* pos, Int32 start = 0) const;
   // Removes count code points from pos (clamped to the text).
   void Delete(Int32 pos, Int32 count);

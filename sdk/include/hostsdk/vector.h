@@ -86,7 +86,8 @@ Vector MatrixToHPB(const Matrix& m, ROTATIONORDER order = ROTATIONORDER::HPB);
 // nearest to `prev` by the sum of absolute differences; `next`'s own form on a tie.
 Vector GetOptimalAngle(const Vector& prev, const Vector& next, ROTATIONORDER order = ROTATIONORDER::HPB);
 
-// Smooth 4D gradient noise in [-1, 1], deterministic, without period.
+// Smooth 4D gradient noise in [-1, 1], deterministic, without period. Non-finite coordinates and
+// coordinates beyond +-2^62 (where a double has no fraction left) give 0.
 Float SNoise(const Vector& p, Float t);
 
 // True when the two doubles' bit patterns, read as signed 64-bit integers, differ by at most 7.

@@ -1,0 +1,342 @@
+// Scene files into host documents and back, with the test module loaded through the host's loader.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/host.h"
+#include "host/loader.h"
+#include "host/scene.h"
+#include "scene_doc.h"
+#include "testmodule_ids.h"
+
+namespace vchost {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The whole document as text, written with the host's own calls (not the capture code), links as
+// positions in the object walk, floats in hex so any change of a bit shows.
+class Describer {
+ public:
+  explicit Describer(BaseDocument* doc) : doc_(doc), objects_(host::CollectObjects(doc)) {
+    for (size_t i = 0; i < objects_.size(); ++i) index_[objects_[i]->GetUniqueId()] = static_cast<int>(i);
+  }
+
+  std::string Text() {
+    const Int32 fps = doc_->GetFps();
+    out_ << "fps " << fps << " range " << Time(doc_->GetMinTime()) << " " << Time(doc_->GetMaxTime()) << " now "
+         << Time(doc_->GetTime()) << "\n";
+    BaseDraw* bd = doc_->GetActiveBaseDraw();
+    out_ << "view " << (bd == nullptr ? "none" : Node(bd->GetSceneCamera(doc_))) << " active "
+         << Node(doc_->GetActiveObject()) << " tag " << (doc_->GetActiveTag() != nullptr) << "\n";
+    for (BaseObject* op : objects_) {
+      out_ << "object " << Node(op) << " type " << op->GetType() << " up " << Node(op->GetUp()) << " name "
+           << op->GetName().GetUtf8() << " mode " << op->GetEditorMode() << "\n";
+      for (Int32 id : {903, 904, 905, 907, 908, 500, 1006, 1010, 1130}) {
+        GeData d;
+        if (op->GetParameter(DescID(id), d)) out_ << "  " << id << " " << Value(d) << "\n";
+      }
+      Tracks(op);
+      for (BaseTag* t = op->GetFirstTag(); t != nullptr; t = t->GetNext()) {
+        GeData pr;
+        t->GetParameter(DescID(EXPRESSION_PRIORITY), pr);
+        out_ << "  tag " << t->GetType() << " " << t->GetName().GetUtf8() << " " << Value(pr) << "\n";
+        out_ << "  container " << Value(GeData(t->GetData())) << "\n";
+        Tracks(t);
+      }
+    }
+    return out_.str();
+  }
+
+ private:
+  BaseDocument* doc_;
+  std::vector<BaseObject*> objects_;
+  std::map<UInt64, int> index_;
+  std::ostringstream out_;
+
+  static std::string Hex(Float f) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%a", f);
+    return b;
+  }
+  static std::string Vec(const Vector& v) { return Hex(v.x) + "," + Hex(v.y) + "," + Hex(v.z); }
+  static std::string Time(const BaseTime& t) {
+    return std::to_string(t.GetNumerator()) + "/" + std::to_string(t.GetDenominator());
+  }
+  std::string Node(BaseList2D* n) const {
+    if (n == nullptr) return "#-";
+    auto it = index_.find(n->GetUniqueId());
+    return it == index_.end() ? "#?" : "#" + std::to_string(it->second);
+  }
+
+  std::string Value(const GeData& d) const {
+    const std::string t = std::to_string(d.GetType()) + ":";
+    switch (d.GetType()) {
+      case DA_LONG: return t + std::to_string(d.GetInt32());
+      case DA_LLONG: return t + std::to_string(d.GetInt64());
+      case DA_REAL: return t + Hex(d.GetFloat());
+      case DA_VECTOR: return t + Vec(d.GetVector());
+      case DA_MATRIX: {
+        const Matrix m = d.GetMatrix();
+        return t + Vec(m.off) + ";" + Vec(m.sqmat_v1) + ";" + Vec(m.sqmat_v2) + ";" + Vec(m.sqmat_v3);
+      }
+      case DA_STRING: return t + d.GetString().GetUtf8();
+      case DA_FILENAME: return t + d.GetFilename().GetString().GetUtf8();
+      case DA_TIME: return t + Time(d.GetTime());
+      case DA_ALIASLINK: return t + Node(d.GetLink(doc_));
+      case DA_CONTAINER: {
+        const BaseContainer* bc = d.GetContainerPtr();
+        std::string s = t + "id" + std::to_string(bc->GetId()) + "{";
+        Int32 id = 0;
+        const GeData* item = nullptr;
+        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) s += std::to_string(id) + "=" + Value(*item) + " ";
+        return s + "}";
+      }
+      case CUSTOMDATATYPE_PRIORITY:
+        return t + std::to_string(
+                       static_cast<const PriorityData*>(d.GetCustomDataType(CUSTOMDATATYPE_PRIORITY))->GetPriority());
+      case CUSTOMDATATYPE_SPLINE: {
+        const auto* sd = static_cast<const SplineData*>(d.GetCustomDataType(CUSTOMDATATYPE_SPLINE));
+        std::string s = t;
+        for (Int32 i = 0; i < sd->GetKnotCount(); ++i) {
+          const CustomSplineKnot* k = sd->GetKnot(i);
+          s += "[" + Vec(k->vPos) + ";" + Vec(k->vTangentLeft) + ";" + Vec(k->vTangentRight) + ";" +
+               std::to_string(k->lFlagsSettings) + "]";
+        }
+        return s;
+      }
+      default: return t;
+    }
+  }
+
+  void Tracks(BaseList2D* node) {
+    for (CTrack* t = node->GetFirstCTrack(); t != nullptr; t = t->GetNext()) {
+      const DescID id = t->GetDescriptionID();
+      out_ << "  track";
+      for (Int32 l = 0; l < id.GetDepth(); ++l) out_ << " " << id[l].id << "/" << id[l].dtype << "/" << id[l].creator;
+      out_ << "\n";
+      CCurve* c = t->GetCurve(CCURVE::CURVE, false);
+      for (Int32 k = 0; c != nullptr && k < c->GetKeyCount(); ++k) {
+        CKey* key = c->GetKey(k);
+        out_ << "    key " << Time(key->GetTime()) << " " << Hex(key->GetValue()) << " " << Value(key->GetGeData())
+             << (key->IsStep() ? " step" : "") << "\n";
+      }
+    }
+  }
+};
+
+class SceneDoc : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    host::Host& h = host::Host::Get();
+    h.Install();
+    prefs_ = fs::temp_directory_path() / ("vchost_scene_doc_" + std::to_string(::getpid())) / "prefs";
+    fs::create_directories(prefs_);
+    h.env.prefsFolder = Filename(String(prefs_.string()));
+    loader_ = new host::ModuleLoader();
+    std::string err;
+    ASSERT_TRUE(loader_->Load(Filename(VC_TESTMODULE), &err)) << err;
+  }
+  static void TearDownTestSuite() {
+    host::DeleteAllDocuments();
+    delete loader_;
+    loader_ = nullptr;
+    std::error_code ec;
+    fs::remove_all(prefs_.parent_path(), ec);
+  }
+  void TearDown() override { host::DeleteAllDocuments(); }
+
+  static SceneFile ParseOk(const std::string& text, const std::string& path = "/s/scene.json") {
+    ParseResult p = ParseScene(text, path);
+    EXPECT_TRUE(p.scene) << p.error.Format();
+    return p.scene ? *p.scene : SceneFile{};
+  }
+
+  static host::ModuleLoader* loader_;
+  static fs::path prefs_;
+};
+host::ModuleLoader* SceneDoc::loader_ = nullptr;
+fs::path SceneDoc::prefs_;
+
+const char* kRoundTripScene = VC_SOURCE_DIR "/tests/e2e/scenes/roundtrip.json";
+
+TEST_F(SceneDoc, CaptureThenBuildKeepsTheWholeDocument) {
+  const BuildResult first = BuildDocument(ParseOk(ReadText(kRoundTripScene), kRoundTripScene));
+  ASSERT_NE(first.doc, nullptr) << first.error.Format();
+  std::vector<std::string> warnings;
+  const std::string text = WriteScene(CaptureDocument(first.doc, &warnings, &first.refs));
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  const BuildResult second = BuildDocument(ParseOk(text));
+  ASSERT_NE(second.doc, nullptr) << second.error.Format() << "\n" << text;
+  EXPECT_EQ(Describer(second.doc).Text(), Describer(first.doc).Text()) << text;
+
+  // The copy is the file's document, not merely equal to something the capture lost on both sides.
+  BaseDocument* doc = second.doc;
+  EXPECT_EQ(doc->GetFps(), 25);
+  EXPECT_EQ(doc->GetMinTime(), BaseTime(-2, 25));
+  EXPECT_EQ(doc->GetTime(), BaseTime(3, 25));
+  BaseObject* cam = doc->GetFirstObject();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(doc->GetActiveBaseDraw()->GetSceneCamera(doc), cam);
+  BaseObject* n1 = cam->GetDown();
+  BaseObject* n2 = cam->GetNext();
+  ASSERT_TRUE(n1 != nullptr && n2 != nullptr);
+  EXPECT_EQ(doc->GetActiveObject(), n2);
+  EXPECT_EQ(n1->GetEditorMode(), 1);
+  GeData focus;
+  ASSERT_TRUE(cam->GetParameter(DescID(CAMERA_FOCUS_OBJECT), focus));
+  EXPECT_EQ(focus.GetLink(doc), n2);
+
+  BaseTag* tag = cam->GetFirstTag();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(doc->GetActiveTag(), tag);
+  EXPECT_EQ(tag->GetName().GetUtf8(), "Shaky");
+  const BaseContainer bc = tag->GetData();
+  EXPECT_EQ(bc.GetLink(5000, doc), n1);
+  EXPECT_EQ(bc.GetData(5008).GetType(), DA_ALIASLINK);
+  EXPECT_EQ(bc.GetString(5003).GetUtf8(), "text \xC3\xA9\xE4\xB8\xAD");
+  EXPECT_EQ(bc.GetInt32(-5), 1);
+  const BaseContainer inner = bc.GetContainer(5001);
+  EXPECT_EQ(inner.GetId(), 12);
+  EXPECT_EQ(inner.GetTime(3), BaseTime(7, 25));
+  EXPECT_EQ(inner.GetContainer(4).GetInt64(1), -9007199254740993);
+
+  CTrack* track = tag->FindCTrack(DescID(5000));
+  ASSERT_NE(track, nullptr);
+  CCurve* curve = track->GetCurve(CCURVE::CURVE, false);
+  ASSERT_NE(curve, nullptr);
+  ASSERT_EQ(curve->GetKeyCount(), 2);
+  EXPECT_EQ(curve->GetKey(1)->GetGeData().GetLink(doc), n2);
+  CTrack* x = cam->FindCTrack(DescID(DescLevel(OBJECT_REL_POSITION), DescLevel(VECTOR_X)));
+  ASSERT_NE(x, nullptr);
+  ASSERT_EQ(x->GetCurve(CCURVE::CURVE, false)->GetKeyCount(), 3);
+  EXPECT_TRUE(x->GetCurve(CCURVE::CURVE, false)->GetKey(1)->IsStep());
+
+  // Both documents play alike: tracks drive the camera, then the tag moves it by its animated step.
+  for (Int32 f = 0; f <= 12; ++f) {
+    host::EvaluateFrame(first.doc, f);
+    host::EvaluateFrame(second.doc, f);
+  }
+  EXPECT_EQ(Describer(second.doc).Text(), Describer(first.doc).Text());
+  EXPECT_EQ(tag->GetData().GetInt32(TESTTAG_COUNT), 13);
+}
+
+struct BuildFault {
+  const char* what;
+  const char* objects;  // the scene's "objects" array
+  const char* pointer;
+  const char* message;
+};
+
+class SceneDocFaults : public SceneDoc, public ::testing::WithParamInterface<BuildFault> {};
+
+TEST_P(SceneDocFaults, AreRefusedWithTheirFieldAndLeaveNothingBehind) {
+  const BuildFault& c = GetParam();
+  const BuildResult r = BuildDocument(ParseOk(std::string("{\"objects\": ") + c.objects + "}"));
+  EXPECT_EQ(r.doc, nullptr) << c.what;
+  EXPECT_EQ(r.error.where.pointer, c.pointer) << c.what << ": " << r.error.Format();
+  EXPECT_NE(r.error.message.find(c.message), std::string::npos) << c.what << ": " << r.error.Format();
+  EXPECT_GT(r.error.where.pos.line, 0) << c.what;
+  EXPECT_EQ(host::LivePluginTagCount(), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneDocFaults,
+    ::testing::Values(
+        BuildFault{"unknown tag", R"([{"type": "camera", "tags": [{"type": "TestTag"}, {"type": "Nope"}]}])",
+                   "/objects/0/tags/1", "no tag plug-in named \"Nope\" is loaded (loaded: TestTag (1000001))"},
+        BuildFault{"unknown tag id", R"([{"type": "camera", "tags": [{"type": 42}]}])", "/objects/0/tags/0",
+                   "no tag plug-in with id 42"},
+        BuildFault{"unknown link", R"([{"type": "camera", "params": {"1130": {"link": "Ghost"}}}])",
+                   "/objects/0/params/1130", "no object is named \"Ghost\""},
+        BuildFault{"ambiguous link",
+                   R"([{"type": "null"}, {"type": "null"}, {"type": "camera", "tags": [{"type": "TestTag",
+                       "params": {"5000": {"container": {"1": {"link": "Null"}}}}}]}])",
+                   "/objects/2/tags/0/params/5000/container/1", "2 objects are named \"Null\""},
+        BuildFault{"ref twice", R"([{"type": "null", "ref": "A"}, {"type": "null", "ref": "A"}])", "/objects/1",
+                   "the ref \"A\" is given twice"},
+        BuildFault{"track twice", R"([{"type": "null", "tracks": [{"param": 903}, {"param": 903}]}])",
+                   "/objects/0/tracks/1", "a second track"},
+        BuildFault{"key twice",
+                   R"([{"type": "null", "tracks": [{"param": 905, "keys": [{"frame": 3}, {"seconds": 0.1}]}]}])",
+                   "/objects/0/tracks/0/keys/1", "a second key at the same time"},
+        BuildFault{"data key link",
+                   R"([{"type": "camera", "tags": [{"type": "TestTag", "tracks": [{"param": 5000,
+                       "keys": [{"frame": 0, "data": {"link": "Ghost"}}]}]}]}])",
+                   "/objects/0/tags/0/tracks/0/keys/0/data", "no object is named \"Ghost\""},
+        BuildFault{"object parameter", R"([{"type": "null", "params": {"500": 35.0}}])", "/objects/0/params/500",
+                   "a null has no parameter 500"}),
+    [](const ::testing::TestParamInfo<BuildFault>& i) {
+      std::string n = i.param.what;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST_F(SceneDoc, DocumentReferencesMustName) {
+  struct Case {
+    const char* document;
+    const char* pointer;
+    const char* message;
+  } cases[] = {
+      {R"({"view": "Ghost"})", "/document/view", "no object is named \"Ghost\""},
+      {R"({"activeObject": "Ghost"})", "/document/activeObject", "no object is named \"Ghost\""},
+      {R"({"activeTag": "Cam"})", "/document/activeTag", "\"Cam\" carries no plug-in tag"},
+      {R"({"activeTag": {"object": "Cam", "index": 1}})", "/document/activeTag", "has 0 tags, no tag 1"},
+  };
+  for (const Case& c : cases) {
+    const BuildResult r = BuildDocument(
+        ParseOk(std::string("{\"document\": ") + c.document + R"(, "objects": [{"type": "camera", "name": "Cam"}]})"));
+    EXPECT_EQ(r.doc, nullptr) << c.document;
+    EXPECT_EQ(r.error.where.pointer, c.pointer) << c.document;
+    EXPECT_NE(r.error.message.find(c.message), std::string::npos) << r.error.Format();
+  }
+}
+
+TEST_F(SceneDoc, ShortNumbersTakeTheTagParametersType) {
+  const BuildResult r = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [{"type": "TestTag",
+      "params": {"1001": 5, "1002": 2.5, "1000": 3, "5000": 4}}]}]})"));
+  ASSERT_NE(r.doc, nullptr) << r.error.Format();
+  const BaseContainer bc = r.doc->GetFirstObject()->GetFirstTag()->GetData();
+  EXPECT_EQ(bc.GetData(TESTTAG_FRAME).GetType(), DA_LONG);  // an integer parameter
+  EXPECT_EQ(bc.GetInt32(TESTTAG_FRAME), 5);
+  EXPECT_EQ(bc.GetData(TESTTAG_COUNT).GetType(), DA_REAL);  // not whole: kept as typed
+  EXPECT_EQ(bc.GetData(TESTTAG_STEP).GetType(), DA_REAL);
+  EXPECT_EQ(bc.GetData(5000).GetType(), DA_REAL);  // no description entry: as written
+}
+
+TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {
+  const BuildResult r = BuildDocument(ParseOk(R"({"objects": [
+      {"type": "camera", "name": "Cam", "tags": [{"type": "TestTag", "params": {"5000": {"link": "Gone"}}}]},
+      {"type": "null", "name": "Gone"}]})"));
+  ASSERT_NE(r.doc, nullptr) << r.error.Format();
+  BaseObject* gone = r.doc->GetFirstObject()->GetNext();
+  ASSERT_TRUE(host::UserDeleteObject(gone));
+  std::vector<std::string> warnings;
+  const SceneFile s = CaptureDocument(r.doc, &warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("no longer in the document"), std::string::npos);
+  ASSERT_EQ(s.objects.size(), 1u);
+  const auto& entries = s.objects[0].tags.at(0).container->entries;
+  const auto it = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.first == 5000; });
+  ASSERT_NE(it, entries.end());
+  EXPECT_EQ(it->second.kind, Value::Kind::Link);
+  EXPECT_TRUE(it->second.link.empty());
+}
+
+}  // namespace
+}  // namespace vchost

@@ -1,0 +1,262 @@
+// The vchost program as a person runs it: the test module beside it, scene files in, rows and messages out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// The rows of vchost's output: every line that is not a bracketed message.
+std::string Rows(const std::string& out) {
+  std::istringstream in(out);
+  std::string line, rows;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '[') rows += line + "\n";
+  return rows;
+}
+
+// Each of `lines` starts a line of text, in this order.
+::testing::AssertionResult HasLinesInOrder(const std::string& text, const std::vector<std::string>& lines) {
+  std::istringstream in(text);
+  std::string line;
+  size_t next = 0;
+  while (next < lines.size() && std::getline(in, line))
+    if (line.rfind(lines[next], 0) == 0) ++next;
+  if (next == lines.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no line starting \"" << lines[next] << "\" (in order) in:\n" << text;
+}
+
+class Vchost : public ::testing::Test {
+ protected:
+  struct Result {
+    int rc = -1;
+    std::string out;
+    std::string err;
+  };
+
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vchost_e2e_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "prefs");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs vchost with its own preferences folder (so nothing of the user's is read or written).
+  Result Run(const std::string& args) const {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const std::string cmd = std::string(VCHOST) + " --prefs " + Quoted(dir_ / "prefs") + " " + args + " >" +
+                            Quoted(out) + " 2>" + Quoted(err);
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadText(out);
+    r.err = ReadText(err);
+    return r;
+  }
+
+  fs::path Scene(const std::string& name, const std::string& text) const {
+    const fs::path p = dir_ / name;
+    WriteText(p, text);
+    return p;
+  }
+
+  fs::path dir_;
+};
+
+const fs::path kScenes = fs::path(VC_SOURCE_DIR) / "tests" / "e2e" / "scenes";
+const fs::path kExpected = fs::path(VC_SOURCE_DIR) / "tests" / "e2e" / "expected";
+
+TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
+  // Only cameras that carry a plug-in tag give rows, at their global place; frames go as asked, jumps included.
+  const fs::path csv = dir_ / "rows.csv";
+  const Result r = Run("play " + Quoted(kScenes / "play.json") + " --frames 0:1,5:4 --csv " + Quoted(csv));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = ReadText(kExpected / "play.csv");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ReadText(csv), expected);
+  EXPECT_EQ(Rows(r.out), expected);
+  EXPECT_TRUE(HasLinesInOrder(r.out, {"[console] TestModule started on host 20026", "camera,frame",
+                                      "[console] TestModule ended"}));
+
+  // Without --frames the document's range plays.
+  const Result all = Run("play " + Quoted(kScenes / "play.json"));
+  ASSERT_EQ(all.rc, 0) << all.err;
+  EXPECT_TRUE(HasLinesInOrder(all.out, {"Camera,0,", "Child,0,", "Camera,1,", "Child,1,", "Camera,2,", "Child,2,",
+                                        "Camera,3,", "Child,3,"}));
+  EXPECT_EQ(Rows(all.out).find("Camera,4,"), std::string::npos);
+}
+
+TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
+  const fs::path scene = Scene("actions.json", R"({
+    "document": {"maxFrame": 20},
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestTag", "params": {"1000": 2.5}}]}],
+    "actions": [
+      {"do": "play", "frames": "0:1"},
+      {"do": "goto", "frame": 5},
+      {"do": "set", "tag": "Camera", "params": {"1000": -1}},
+      {"do": "play", "frames": "6"},
+      {"do": "command", "command": "TestCommand"},
+      {"do": "save", "file": "with-null.json"},
+      {"do": "undo"},
+      {"do": "save", "file": "sub/../without-null.json"},
+      {"do": "undo"},
+      {"do": "goto", "frame": 7},
+      {"do": "icon", "tag": "Camera"},
+      {"do": "dump"}
+    ]})");
+  const Result r = Run("--host-version 20999 run " + Quoted(scene));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(HasLinesInOrder(r.out, {
+      "[console] TestModule started on host 20999",
+      "camera,frame,x,y,z,h,p,b,focal,focus",
+      "Camera,0,2.500000,",
+      "Camera,1,5.000000,",
+      "Camera,5,7.500000,",
+      "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
+      "Camera,6,6.500000,",
+      "[action] command 1000002",
+      "[saved] " + (dir_ / "with-null.json").string(),
+      "[action] undo",
+      "[saved] " + (dir_ / "without-null.json").string(),
+      "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
+      "Camera,7,9.000000,",
+      "[action] icon of \"TestTag\" on \"Camera\" -> none",
+      "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
+      "  1000        Float      2.5",
+      "  1001        Int32      7",
+      "  1002        Int32      4",
+  }));
+  EXPECT_NE(ReadText(dir_ / "with-null.json").find("\"TestNull\""), std::string::npos);
+  const std::string without = ReadText(dir_ / "without-null.json");
+  EXPECT_NE(without.find("\"Camera\""), std::string::npos);
+  EXPECT_EQ(without.find("\"TestNull\""), std::string::npos);
+}
+
+TEST_F(Vchost, SaveThenLoadKeepsContainersLinksTracksAndKeys) {
+  const fs::path first = dir_ / "first.json", second = dir_ / "second.json";
+  const fs::path source = kScenes / "roundtrip.json";
+  ASSERT_EQ(Run("save " + Quoted(source) + " " + Quoted(first)).rc, 0);
+  const Result again = Run("save " + Quoted(first) + " " + Quoted(second));
+  ASSERT_EQ(again.rc, 0) << again.err;
+  const std::string saved = ReadText(first);
+  EXPECT_EQ(ReadText(second), saved);
+
+  // The saved scene holds the same tag container, entry for entry, links by name included ...
+  const Result dumpSource = Run("dump " + Quoted(source));
+  const Result dumpSaved = Run("dump " + Quoted(first));
+  ASSERT_EQ(dumpSource.rc, 0) << dumpSource.err;
+  EXPECT_EQ(Rows(dumpSaved.out), Rows(dumpSource.out));
+  EXPECT_TRUE(HasLinesInOrder(Rows(dumpSource.out), {"tag \"Shaky\" on \"Cam\"", "  5000        Link       -> \"Null\"",
+                                                     "  5001        Container  3 entries"}));
+
+  // ... and plays alike: the camera's keys and the tag's animated step drive every frame.
+  const fs::path a = dir_ / "a.csv", b = dir_ / "b.csv";
+  ASSERT_EQ(Run("play " + Quoted(source) + " --csv " + Quoted(a)).rc, 0);
+  ASSERT_EQ(Run("play " + Quoted(first) + " --csv " + Quoted(b)).rc, 0);
+  const std::string rows = ReadText(a);
+  EXPECT_EQ(ReadText(b), rows);
+  EXPECT_TRUE(HasLinesInOrder(rows, {"camera,frame", "Cam,-2,", "Cam,6,", "Cam,12,"}));
+}
+
+struct Broken {
+  const char* what;
+  const char* command;  // "play", "run", "save" or "dump"
+  std::string text;     // the scene file's text
+  std::string place;    // what stderr starts with after the file name
+};
+
+class BrokenScene : public Vchost, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(BrokenScene, FailsWithItsPlaceAndWritesNothing) {
+  const Broken& c = GetParam();
+  const fs::path scene = Scene("broken.json", c.text);
+  const fs::path out = dir_ / "out.json";
+  const std::string args = std::string(c.command) + " " + Quoted(scene) +
+                           (std::string(c.command) == "save" ? " " + Quoted(out) : std::string());
+  const Result r = Run(args);
+  EXPECT_EQ(r.rc, 2) << c.what << "\n" << r.out << r.err;
+  EXPECT_EQ(r.err.rfind(scene.string() + c.place, 0), 0u) << c.what << ": " << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  EXPECT_EQ(Rows(r.out), "") << c.what;
+  EXPECT_FALSE(fs::exists(out)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenScene,
+    ::testing::Values(
+        Broken{"syntax", "play", "{\"objects\": [\n  {\"type\": \"camera\",,}]}", ":2:21: syntax error"},
+        Broken{"truncated", "save", "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestT",
+               ":1:57: syntax error"},
+        Broken{"unknown field", "run", "{\"objects\": [\n  {\"type\": \"camera\", \"colour\": 3}]}",
+               ":2:22: /objects/0/colour: unknown field \"colour\""},
+        Broken{"unknown plug-in", "save", "{\"objects\": [\n  {\"type\": \"camera\", \"tags\": [{\"type\": \"NoSuchTag\"}]}]}",
+               ":2:31: /objects/0/tags/0: no tag plug-in named \"NoSuchTag\" is loaded"},
+        Broken{"action on a missing object", "run",
+               "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+               " \"actions\": [{\"do\": \"button\", \"tag\": \"Ghost\", \"id\": 1}]}",
+               ":2:14: /actions/0: no object is named \"Ghost\""},
+        Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
+    [](const ::testing::TestParamInfo<Broken>& i) {
+      std::string n = i.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(Vchost, RefusesBadCommandLines) {
+  const std::string scene = Quoted(kScenes / "play.json");
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"", "no command"},
+      {"jump " + scene, "unknown command \"jump\""},
+      {"play", "play takes one SCENE"},
+      {"save " + scene, "save takes SCENE and OUT"},
+      {"run " + scene + " --frames 1:2", "--frames goes with play"},
+      {"play " + scene + " --frames 1:x", "bad frames"},
+      {"--host-version 20.5 play " + scene, "--host-version takes a whole number"},
+      {"--colour play " + scene, "unknown option --colour"},
+      {"play " + scene + " --csv", "--csv needs a value"},
+      {"--plugins " + Quoted(dir_ / "missing") + " play " + scene, "no such folder"},
+      {"dump " + scene + " --tag Ghost", "--tag Ghost: no object is named \"Ghost\""},
+      {"play " + Quoted(dir_ / "missing.json"), "cannot open the scene file"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.rc, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(Rows(r.out), "") << c.args;
+  }
+}
+
+}  // namespace

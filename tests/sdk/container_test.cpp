@@ -1,0 +1,246 @@
+#include "hostsdk/container.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "fake_table.h"
+
+namespace {
+
+std::vector<Int32> Ids(const BaseContainer& bc) {
+  std::vector<Int32> ids;
+  for (Int32 i = 0; i < bc.GetCount(); ++i) ids.push_back(bc.GetIndexId(i));
+  return ids;
+}
+
+}  // namespace
+
+TEST(BaseContainer, KeepsInsertionOrderForAnyKey) {
+  const Int32 keys[] = {5, -3, INT32_MAX, INT32_MIN, 0, 1000000, -1};
+  BaseContainer bc;
+  for (Int32 k : keys) bc.SetInt32(k, k / 2);
+  bc.SetFloat(-3, 1.5);  // overwriting keeps the place and changes the type
+  EXPECT_EQ(Ids(bc), std::vector<Int32>(std::begin(keys), std::end(keys)));
+  EXPECT_EQ(bc.GetData(-3).GetType(), DA_REAL);
+  EXPECT_EQ(bc.GetInt32(INT32_MIN), INT32_MIN / 2);
+  EXPECT_EQ(bc.GetIndexId(7), -1);
+  Int32 id = 0;
+  const GeData* data = nullptr;
+  EXPECT_TRUE(bc.GetIndex(2, &id, &data));
+  EXPECT_EQ(id, INT32_MAX);
+  EXPECT_EQ(data->GetInt32(), INT32_MAX / 2);
+  EXPECT_FALSE(bc.GetIndex(-1, &id, &data));
+
+  EXPECT_TRUE(bc.RemoveData(INT32_MAX));
+  EXPECT_FALSE(bc.RemoveData(INT32_MAX));
+  EXPECT_EQ(Ids(bc), (std::vector<Int32>{5, -3, INT32_MIN, 0, 1000000, -1}));
+}
+
+TEST(BaseContainer, LargeContainersFindEveryEntryThroughEditsAndCopies) {
+  // Past a handful of entries reads go through the hash index; it must follow every edit.
+  std::mt19937 rng(5);
+  BaseContainer bc;
+  std::vector<Int32> live;
+  for (Int32 i = 0; i < 300; ++i) {
+    const Int32 id = static_cast<Int32>(rng());
+    bc.SetFloat(id, i);
+    live.push_back(id);
+  }
+  for (int r = 0; r < 100; ++r) {
+    const size_t k = rng() % live.size();
+    ASSERT_TRUE(bc.RemoveData(live[k]));
+    live.erase(live.begin() + static_cast<long>(k));
+  }
+  const BaseContainer copy = bc;
+  BaseContainer source = bc;
+  BaseContainer moved = std::move(source);
+  EXPECT_EQ(source.GetCount(), 0);  // NOLINT(bugprone-use-after-move): a moved-from container is empty
+  for (const BaseContainer* c : {static_cast<const BaseContainer*>(&bc), &copy, static_cast<const BaseContainer*>(&moved)}) {
+    ASSERT_EQ(c->GetCount(), static_cast<Int32>(live.size()));
+    for (size_t k = 0; k < live.size(); ++k) {
+      ASSERT_TRUE(c->Contains(live[k]));
+      ASSERT_EQ(c->GetIndexId(static_cast<Int32>(k)), live[k]);
+    }
+  }
+  EXPECT_EQ(Ids(bc), live);
+  bc.FlushAll();
+  EXPECT_EQ(bc.GetCount(), 0);
+  EXPECT_FALSE(bc.Contains(live[0]));
+}
+
+TEST(BaseContainer, AbsentEntriesReadAsEmptyAndParameterReadsSucceed) {
+  BaseContainer bc;
+  EXPECT_EQ(bc.GetFloat(1), 0.0);
+  EXPECT_EQ(bc.GetFloat(1, 2.5), 2.5);
+  EXPECT_EQ(bc.GetInt32(1, -4), -4);
+  EXPECT_EQ(bc.GetString(1), String());
+  EXPECT_EQ(bc.GetVector(1), Vector());
+  EXPECT_TRUE(bc.GetData(1).IsNone());
+  EXPECT_EQ(bc.GetDataPointer(1), nullptr);
+  EXPECT_EQ(bc.GetContainerInstance(1), nullptr);
+  EXPECT_EQ(bc.GetLink(1, nullptr), nullptr);
+
+  GeData out(7);
+  EXPECT_TRUE(bc.GetParameter(DescID(1), out));
+  EXPECT_TRUE(out.IsNone());
+  EXPECT_FALSE(bc.GetParameter(DescID(), out));
+  EXPECT_FALSE(bc.SetParameter(DescID(), GeData(1)));
+}
+
+TEST(BaseContainer, ParameterReadFaultComesFromTheHost) {
+  FakeHost::Reset();
+  const hostsdk::HostTable table = FakeHost::Make();
+  TableScope scope(&table);
+  FakeHost::failingReads = {6181};
+  BaseContainer bc;
+  bc.SetString(6181, "12,40");
+  bc.SetString(6182, "ok");
+  GeData out;
+  EXPECT_FALSE(bc.GetParameter(DescID(6181), out));
+  EXPECT_TRUE(bc.GetParameter(DescID(6182), out));
+  EXPECT_EQ(out.GetString(), String("ok"));
+}
+
+TEST(BaseContainer, VectorComponentsThroughTwoLevelIds) {
+  BaseContainer bc;
+  bc.SetVector(903, Vector(1, 2, 3));
+  GeData out;
+  ASSERT_TRUE(bc.GetParameter(DescID(DescLevel(903), DescLevel(VECTOR_Y)), out));
+  EXPECT_EQ(out.GetFloat(), 2.0);
+  ASSERT_TRUE(bc.SetParameter(DescID(DescLevel(903), DescLevel(VECTOR_Z)), GeData(9.0)));
+  EXPECT_EQ(bc.GetVector(903), Vector(1, 2, 9));
+  ASSERT_TRUE(bc.GetParameter(DescID(DescLevel(903)), out));
+  EXPECT_EQ(out.GetVector(), Vector(1, 2, 9));
+}
+
+TEST(GeData, CrossTypeReads) {
+  const Float nan = std::numeric_limits<Float>::quiet_NaN();
+  struct Case {
+    GeData value;
+    Int32 type;
+    Int32 asInt;
+    Float asFloat;
+    bool asBool;
+    Vector asVector;
+    Float asTime;
+    const char* asString;
+  };
+  const Case cases[] = {
+      {GeData(), DA_NIL, 0, 0.0, false, Vector(), 0.0, ""},
+      {GeData(2.9), DA_REAL, 2, 2.9, true, Vector(), 0.0, ""},
+      {GeData(-2.9), DA_REAL, -2, -2.9, true, Vector(), 0.0, ""},
+      {GeData(0.4), DA_REAL, 0, 0.4, true, Vector(), 0.0, ""},  // "not 0" is about the value, not its truncation
+      {GeData(3e9), DA_REAL, INT32_MIN, 3e9, true, Vector(), 0.0, ""},
+      {GeData(nan), DA_REAL, INT32_MIN, nan, true, Vector(), 0.0, ""},
+      {GeData(Int32{7}), DA_LONG, 7, 7.0, true, Vector(), 0.0, ""},
+      {GeData(Int32{0}), DA_LONG, 0, 0.0, false, Vector(), 0.0, ""},
+      {GeData(true), DA_LONG, 1, 1.0, true, Vector(), 0.0, ""},
+      {GeData(Int64{5000000000}), DA_LLONG, INT32_MIN, 5e9, true, Vector(), 0.0, ""},
+      {GeData(BaseTime(3, 2)), DA_TIME, 0, 1.5, false, Vector(), 1.5, ""},
+      {GeData(String("5")), DA_STRING, 0, 0.0, false, Vector(), 0.0, "5"},
+      {GeData(Vector(1, 2, 3)), DA_VECTOR, 0, 0.0, false, Vector(1, 2, 3), 0.0, ""},
+      {GeData(Filename("/x")), DA_FILENAME, 0, 0.0, false, Vector(), 0.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(c.value.GetType(), c.type);
+    EXPECT_EQ(c.value.GetInt32(), c.asInt);
+    if (std::isnan(c.asFloat)) {
+      EXPECT_TRUE(std::isnan(c.value.GetFloat()));
+    } else {
+      EXPECT_EQ(c.value.GetFloat(), c.asFloat);
+    }
+    EXPECT_EQ(c.value.GetBool(), c.asBool);
+    EXPECT_EQ(c.value.GetVector(), c.asVector);
+    EXPECT_EQ(c.value.GetTime().Get(), c.asTime);
+    EXPECT_EQ(c.value.GetString().GetUtf8(), c.asString);
+  }
+  // Typed container reads of a present entry convert the same way.
+  BaseContainer bc;
+  bc.SetFloat(1, 2.9);
+  bc.SetBool(2, true);
+  bc.SetTime(3, BaseTime(1, 4));
+  EXPECT_EQ(bc.GetInt32(1, 99), 2);
+  EXPECT_EQ(bc.GetData(2).GetType(), DA_LONG);
+  EXPECT_EQ(bc.GetInt32(2), 1);
+  EXPECT_EQ(bc.GetFloat(3), 0.25);
+  EXPECT_EQ(bc.GetVector(1, Vector(5)), Vector());
+  EXPECT_EQ(GeData().GetMatrix(), Matrix());
+  EXPECT_EQ(GeData(Matrix(Vector(1, 2, 3), Vector(1), Vector(2), Vector(3))).GetMatrix().off, Vector(1, 2, 3));
+}
+
+TEST(BaseContainer, EqualityIsEntryByEntry) {
+  BaseContainer a, b;
+  EXPECT_EQ(a, b);
+  a.SetInt32(1, 0);
+  EXPECT_NE(a, b);  // an entry holding 0 is still an entry
+  EXPECT_NE(b, a);
+  b.SetInt32(1, 0);
+  EXPECT_EQ(a, b);
+  b.SetId(77);  // the container's own id is not part of its value
+  EXPECT_EQ(a, b);
+  b.SetFloat(1, 0.0);
+  EXPECT_NE(a, b);  // same number, other type
+  BaseContainer c;
+  c.SetInt32(2, 1);
+  c.SetInt32(1, 0);
+  BaseContainer d;
+  d.SetInt32(1, 0);
+  d.SetInt32(2, 1);
+  EXPECT_NE(c, d);  // same entries, other order
+  BaseContainer nested;
+  nested.SetContainer(5, c);
+  BaseContainer nested2 = nested;
+  EXPECT_EQ(nested, nested2);
+  nested2.GetContainerInstance(5)->SetInt32(3, 3);
+  EXPECT_NE(nested, nested2);  // the copy's sub-container was written, not the original's
+  EXPECT_EQ(nested.GetContainer(5), c);
+}
+
+TEST(BaseContainer, MergeWritesOverAndKeepsTheRest) {
+  BaseContainer dst;
+  dst.SetInt32(1, 1);
+  dst.SetString(2, "keep");
+  dst.SetFloat(3, 3.0);
+  BaseContainer src;
+  src.SetFloat(3, 30.0);
+  src.SetInt32(4, 4);
+  dst.MergeContainer(src);
+  EXPECT_EQ(Ids(dst), (std::vector<Int32>{1, 2, 3, 4}));
+  EXPECT_EQ(dst.GetFloat(3), 30.0);
+  EXPECT_EQ(dst.GetString(2), String("keep"));
+  EXPECT_EQ(dst.GetInt32(4), 4);
+  dst.MergeContainer(dst);
+  EXPECT_EQ(dst.GetCount(), 4);
+  // Merging a container that lives inside the one it is merged into.
+  dst.SetContainer(9, src);
+  dst.MergeContainer(*dst.GetContainerInstance(9));
+  EXPECT_EQ(dst.GetFloat(3), 30.0);
+  EXPECT_EQ(dst.GetCount(), 5);
+}
+
+TEST(BaseContainer, SelfReferencesAreCopiedFirst) {
+  BaseContainer bc;
+  bc.SetInt32(1, 10);
+  bc.SetContainer(2, bc);
+  EXPECT_EQ(bc.GetContainer(2).GetInt32(1), 10);
+  EXPECT_EQ(bc.GetContainer(2).GetCount(), 1);
+  for (Int32 i = 10; i < 40; ++i) bc.SetData(i, bc.GetData(1));  // the source entry may move as the container grows
+  EXPECT_EQ(bc.GetInt32(39), 10);
+}
+
+TEST(BaseContainer, LinksAreKeptAsIds) {
+  BaseContainer bc;
+  bc.SetLink(6001, nullptr);
+  EXPECT_EQ(bc.GetData(6001).GetType(), DA_ALIASLINK);
+  EXPECT_EQ(bc.GetData(6001).GetLinkId().uid, 0u);
+  bc.SetData(6002, GeData(GeLink{42}));
+  EXPECT_EQ(bc.GetData(6002).GetLinkId().uid, 42u);
+  EXPECT_EQ(bc.GetLink(6002, nullptr), nullptr);  // resolves only in a document
+  EXPECT_TRUE(GeData(static_cast<const BaseList2D*>(nullptr)).IsNone());
+}
