@@ -25,7 +25,10 @@ class VorbinCommand : public CommandData {
   // Objects live in the host's allocator whichever way they are made, so the deleting
   // destructor and BaseData::Destructor free them alike. new gives null when memory runs out.
   static void* operator new(size_t size) noexcept { return hostsdk::AllocClear(size); }
-  static void* operator new(size_t size, void* place) noexcept { (void)size; return place; }
+  static void* operator new(size_t size, void* place) noexcept {
+    (void)size;
+    return place;
+  }
   static void operator delete(void* p) noexcept { hostsdk::Free(p); }
 
   // Builds the rig on doc. True when it was built (also without input camera) and when the

@@ -15,8 +15,19 @@ const char* const kIconName = "Vorbin_Cam_Icon.png";
 
 String EditionText(Int32 edition) {
   static const char* const kEditions[] = {
-      "Prime",     "Bodypaint", "Studio",      "Visualize",    "Broadcast",            "Benchmark",     "Updater",
-      "Installer", "New Client", "Net Server 3", "Net Server Unlimited", "Unknown", "License Server",
+      "Prime",
+      "Bodypaint",
+      "Studio",
+      "Visualize",
+      "Broadcast",
+      "Benchmark",
+      "Updater",
+      "Installer",
+      "New Client",
+      "Net Server 3",
+      "Net Server Unlimited",
+      "Unknown",
+      "License Server",
   };
   constexpr Int32 count = static_cast<Int32>(sizeof(kEditions) / sizeof(kEditions[0]));
   return edition >= 0 && edition < count ? String(kEditions[edition]) : String();
@@ -24,10 +35,14 @@ String EditionText(Int32 edition) {
 
 String OsText(Int32 os) {
   switch (os) {
-    case OPERATINGSYSTEM_WIN: return "Windows";
-    case OPERATINGSYSTEM_OSX: return "OS X";
-    case OPERATINGSYSTEM_LINUX: return "LINUX";
-    default: return String();
+    case OPERATINGSYSTEM_WIN:
+      return "Windows";
+    case OPERATINGSYSTEM_OSX:
+      return "OS X";
+    case OPERATINGSYSTEM_LINUX:
+      return "LINUX";
+    default:
+      return String();
   }
 }
 
@@ -65,8 +80,11 @@ void PluginEnd() {}
 Bool PluginMessage(Int32 id, void* data) {
   (void)data;
   switch (id) {
-    case C4DPL_INIT_SYS: return true;
-    case C4DPL_INIT_RESOURCES: return g_resource.Init();
-    default: return false;
+    case C4DPL_INIT_SYS:
+      return true;
+    case C4DPL_INIT_RESOURCES:
+      return g_resource.Init();
+    default:
+      return false;
   }
 }

@@ -9,8 +9,9 @@
 //
 // The hash is split for speed: each of the eight cell coordinates is mixed once
 // per axis, the y, z and w parts are summed, and each corner finishes with two
-// multiply-xorshift rounds over (x part ^ yzw sum). Neighbour pairs of gradients
-// along every axis and diagonal pass a chi-square test of independence.
+// multiply-xorshift rounds over (x part ^ yzw sum). (One round was not enough: a
+// chi-square test of neighbouring gradient pairs showed dependence along z; with two
+// rounds no axis or diagonal does.)
 //
 // The module samples at whole-number points (seed + constant); gradient noise is 0
 // at every lattice point, so the input is shifted by fixed irrational offsets to
@@ -24,8 +25,8 @@ namespace {
 constexpr Float kOffset[4] = {0.3183098861837907, 0.5772156649015329, 0.7071067811865476, 0.1618033988749895};
 // Past 2^62 a double has no fractional part left and a cell would not fit an Int64: such points give 0.
 constexpr Float kCellLimit = 4611686018427387904.0;  // 2^62
-// The raw sum peaks a little above 1.15; this scale puts almost every value inside [-1, 1]
-// (about one sample in ten million reaches the clamp).
+// The raw sum peaks at about 1.15; this scale puts almost every value inside [-1, 1]
+// (a few samples in ten million reach the clamp).
 constexpr Float kScale = 0.87;
 
 constexpr UInt64 kAxis[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,

@@ -29,6 +29,14 @@ class VorbinCamClass : public TagData {
   VorbinCamClass() = default;
   // Releases the caches last-declared first.
   ~VorbinCamClass() override;
+  // Objects live in the host's allocator whichever way they are made, so the deleting
+  // destructor and BaseData::Destructor free them alike. new gives null when memory runs out.
+  static void* operator new(size_t size) noexcept { return hostsdk::AllocClear(size); }
+  static void* operator new(size_t size, void* place) noexcept {
+    (void)size;
+    return place;
+  }
+  static void operator delete(void* p) noexcept { hostsdk::Free(p); }
 
   // Host overrides.
 
@@ -37,11 +45,6 @@ class VorbinCamClass : public TagData {
   // and a replay, reset and step after any other jump. Always OK.
   EXECUTIONRESULT Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt, Int32 priority,
                           EXECUTIONFLAGS flags) override;
-  // Objects live in the host's allocator whichever way they are made, so the deleting
-  // destructor and BaseData::Destructor free them alike. new gives null when memory runs out.
-  static void* operator new(size_t size) noexcept { return hostsdk::AllocClear(size); }
-  static void* operator new(size_t size, void* place) noexcept { (void)size; return place; }
-  static void operator delete(void* p) noexcept { hostsdk::Free(p); }
 
   // The tag's own operations, in their fixed order.
 

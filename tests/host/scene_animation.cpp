@@ -92,16 +92,22 @@ TEST_F(SceneCurveTest, AllocationFaults) {
 TEST_F(SceneCurveTest, TracksSortByIdAndFreeWhileWalking) {
   BaseObject* cam = Insert(Ocamera, "Cam");
   // The order a bake creates them in.
-  const DescID ids[] = {DescID(CAMERA_FOCUS_DISTANCE),           DescID(CAMERA_FOCAL_LENGTH),
-                        Component(OBJECT_REL_POSITION, VECTOR_X), Component(OBJECT_REL_POSITION, VECTOR_Y),
-                        Component(OBJECT_REL_ROTATION, VECTOR_Z), DescID(OBJECT_DISPLAY_COLOR),
+  const DescID ids[] = {DescID(CAMERA_FOCUS_DISTANCE),
+                        DescID(CAMERA_FOCAL_LENGTH),
+                        Component(OBJECT_REL_POSITION, VECTOR_X),
+                        Component(OBJECT_REL_POSITION, VECTOR_Y),
+                        Component(OBJECT_REL_ROTATION, VECTOR_Z),
+                        DescID(OBJECT_DISPLAY_COLOR),
                         Component(OBJECT_REL_ROTATION, VECTOR_X)};
   for (const DescID& id : ids) NewCurve(cam, id);
   std::vector<DescID> order;
   for (CTrack* t = cam->GetFirstCTrack(); t != nullptr; t = t->GetNext()) order.push_back(t->GetDescriptionID());
-  const std::vector<DescID> sorted = {DescID(CAMERA_FOCAL_LENGTH),           Component(OBJECT_REL_POSITION, VECTOR_X),
-                                      Component(OBJECT_REL_POSITION, VECTOR_Y), Component(OBJECT_REL_ROTATION, VECTOR_X),
-                                      Component(OBJECT_REL_ROTATION, VECTOR_Z), DescID(OBJECT_DISPLAY_COLOR),
+  const std::vector<DescID> sorted = {DescID(CAMERA_FOCAL_LENGTH),
+                                      Component(OBJECT_REL_POSITION, VECTOR_X),
+                                      Component(OBJECT_REL_POSITION, VECTOR_Y),
+                                      Component(OBJECT_REL_ROTATION, VECTOR_X),
+                                      Component(OBJECT_REL_ROTATION, VECTOR_Z),
+                                      DescID(OBJECT_DISPLAY_COLOR),
                                       DescID(CAMERA_FOCUS_DISTANCE)};
   EXPECT_EQ(order, sorted);
   EXPECT_NE(cam->FindCTrack(Component(OBJECT_REL_ROTATION, VECTOR_Z)), nullptr);

@@ -38,15 +38,17 @@ TEST_F(SceneDescriptionTest, BuiltInObjectDescriptionsListEveryParameterInOrder)
   BaseObject* cam = Insert(Ocamera, "Cam");
   ASSERT_TRUE(cam->GetDescription(d, DESCFLAGS_DESC::NONE));
   const std::vector<Browsed> entries = Browse(d);
-  EXPECT_EQ(ParamIds(entries), (std::vector<Int32>{ID_BASELIST_NAME, OBJECT_REL_POSITION, OBJECT_REL_ROTATION,
-                                                   OBJECT_REL_SCALE, OBJECT_USE_COLOR, OBJECT_DISPLAY_COLOR,
-                                                   CAMERA_FOCAL_LENGTH, CAMERA_APERTURE, CAMERA_FOCUS_DISTANCE,
-                                                   CAMERA_FOCUS_OBJECT}));
+  EXPECT_EQ(ParamIds(entries),
+            (std::vector<Int32>{ID_BASELIST_NAME, OBJECT_REL_POSITION, OBJECT_REL_ROTATION, OBJECT_REL_SCALE,
+                                OBJECT_USE_COLOR, OBJECT_DISPLAY_COLOR, CAMERA_FOCAL_LENGTH, CAMERA_APERTURE,
+                                CAMERA_FOCUS_DISTANCE, CAMERA_FOCUS_OBJECT}));
   // Every listed parameter can be read, so a walk that copies by description never stops early.
   for (const Browsed& e : entries) {
     GeData v;
-    if (e.hasAttributes) EXPECT_TRUE(cam->GetParameter(DescID(e.id), v)) << e.id;
-    else EXPECT_FALSE(cam->GetParameter(DescID(e.id), v)) << e.id;  // groups
+    if (e.hasAttributes)
+      EXPECT_TRUE(cam->GetParameter(DescID(e.id), v)) << e.id;
+    else
+      EXPECT_FALSE(cam->GetParameter(DescID(e.id), v)) << e.id;  // groups
   }
 
   const host::DescQuery q = host::QueryDescription(cam);
@@ -95,7 +97,8 @@ TEST_F(SceneDescriptionTest, TagBuildLoadsItsResourceThenItsEntries) {
   EXPECT_EQ(note->attributes->GetString(DESC_NAME), String("Note"));
   EXPECT_EQ(note->order, 1);
   std::vector<Int32> children;
-  for (const host::DescEntry* e : q.Children(DescID(DescLevel(kGroup, DTYPE_GROUP, 0)))) children.push_back(e->id[0].id);
+  for (const host::DescEntry* e : q.Children(DescID(DescLevel(kGroup, DTYPE_GROUP, 0))))
+    children.push_back(e->id[0].id);
   EXPECT_EQ(children, (std::vector<Int32>{kSpeed, kToggle, kTarget, kPress, kOrder}));
 }
 

@@ -85,7 +85,8 @@ class ProbeTag : public TagData {
       BaseContainer bc = GetCustomDataTypeDefault(e.dtype);
       bc.SetString(DESC_NAME, e.name);
       if (e.hasDefault) bc.SetData(DESC_DEFAULT, e.def);
-      const DescID parent = e.parent == 0 ? DescID(DescLevel(kProbeTag, 0, 0)) : DescID(DescLevel(e.parent, DTYPE_GROUP, 0));
+      const DescID parent =
+          e.parent == 0 ? DescID(DescLevel(kProbeTag, 0, 0)) : DescID(DescLevel(e.parent, DTYPE_GROUP, 0));
       if (!d->SetParameter(id, bc, parent)) return true;  // refused: stop, as a careful builder does
     }
     flags |= DESCFLAGS_DESC::LOADED;
@@ -156,9 +157,10 @@ class SceneTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     std::filesystem::create_directories(root_ / "res" / "description");
-    WriteResource("# the probe's base entries\n"
-                  "ENTRY 6900 1 0 \"Basic\"\n"
-                  "ENTRY 6901 130 6900 \"Note\"\n");
+    WriteResource(
+        "# the probe's base entries\n"
+        "ENTRY 6900 1 0 \"Basic\"\n"
+        "ENTRY 6901 130 6900 \"Note\"\n");
     Register(kProbeTag, "Probe", TAG_VISIBLE | TAG_EXPRESSION);
     Register(kPassiveTag, "Probe", TAG_VISIBLE);
     doc_ = host::NewDocument();

@@ -236,6 +236,17 @@ TEST_F(SystemTest, OpenRefusals) {
   Host::Get().faults.FailFileOpen(Filename());  // every path
   EXPECT_FALSE(hf->Open(HYPERFILE_IDENT_TEMP, Path("g"), FILEOPEN::READ, FILEDIALOG::NONE));
 
+  // A file past the size limit is refused before it is read (a sparse file: no disk used).
+  ASSERT_TRUE(host::WriteHyperFile(Path("big"), HYPERFILE_IDENT_TEMP, Sentinel()));
+  std::filesystem::resize_file(Str("big"), host::kHyperFileMaxBytes + 1);
+  std::string error;
+  BaseContainer bc = Sentinel();
+  EXPECT_FALSE(host::ReadHyperFile(Path("big"), HYPERFILE_IDENT_TEMP, &bc, &error));
+  EXPECT_NE(error.find("larger than the 16 MiB"), std::string::npos) << error;
+  EXPECT_EQ(bc, Sentinel());
+  Host::Get().faults.Reset();
+  EXPECT_FALSE(hf->Open(HYPERFILE_IDENT_TEMP, Path("big"), FILEOPEN::READ, FILEDIALOG::NONE));
+
   Host::Get().faults.Arm(hostsdk::FaultKind::HYPERFILE);
   HyperFile* none = HyperFile::Alloc();
   EXPECT_EQ(none, nullptr);

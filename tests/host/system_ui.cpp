@@ -56,8 +56,12 @@ TEST_F(SystemTest, DialogsAnswerFromTheScriptAndAreRecorded) {
   }
 }
 
+std::vector<Int32> g_statusSeen;
+
 TEST_F(SystemTest, WhatAPersonWouldSeeIsRecorded) {
   Host& h = Host::Get();
+  g_statusSeen.clear();
+  h.records.onStatus = [](Int32 percent) { g_statusSeen.push_back(percent); };
   std::filesystem::create_directories(Str("shown"));
   EXPECT_TRUE(ShowInFinder(Path("shown"), true));
   EXPECT_FALSE(ShowInFinder(Path("gone"), true));
@@ -73,6 +77,7 @@ TEST_F(SystemTest, WhatAPersonWouldSeeIsRecorded) {
   EXPECT_EQ(h.records.openedHtml, std::vector<String>{String("https://example.org/help")});
   EXPECT_EQ(h.records.statusBar, (std::vector<Int32>{10, 100}));
   EXPECT_EQ(h.records.statusClears, 1);
+  EXPECT_EQ(g_statusSeen, (std::vector<Int32>{10, 100, -1}));  // as they happen, -1 for the clear
   EXPECT_EQ(h.records.eventAdds, 2);
   EXPECT_EQ(h.records.stopAllThreads, 1);
   ASSERT_EQ(h.records.runAnimation.size(), 1u);

@@ -35,8 +35,8 @@ TEST_P(VersionWindow, RegistersOnlyInsideTheWindowAndAlwaysStarts) {
   EXPECT_TRUE(PluginStart());
 
   if (c.inside) {
-    EXPECT_EQ(Console(), (std::vector<std::string>{"VORBIN CAM", "VorbinCam V(1.015), " + std::to_string(c.version) +
-                                                                         " Prime, LINUX"}));
+    EXPECT_EQ(Console(), (std::vector<std::string>{
+                             "VORBIN CAM", "VorbinCam V(1.015), " + std::to_string(c.version) + " Prime, LINUX"}));
   } else {
     EXPECT_EQ(Console(), (std::vector<std::string>{"VORBIN CAM", "BREAKING FOR SOME REASON"}));
   }
@@ -45,8 +45,8 @@ TEST_P(VersionWindow, RegistersOnlyInsideTheWindowAndAlwaysStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, VersionWindow,
-                         ::testing::Values(WindowCase{19999, false}, WindowCase{20000, true},
-                                           WindowCase{21000, true}, WindowCase{21001, false}));
+                         ::testing::Values(WindowCase{19999, false}, WindowCase{20000, true}, WindowCase{21000, true},
+                                           WindowCase{21001, false}));
 
 TEST_F(Entry, BannerNamesEditionAndSystemAndLeavesUnknownValuesEmpty) {
   struct Case {

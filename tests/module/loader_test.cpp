@@ -88,12 +88,11 @@ TEST_F(Loader, ActiveCameraIsTakenOverLinkedAndHidden) {
   struct Case {
     const char* name;
     const char* after;
-  } cases[] = {
-      {"Camera", "VC Input Cam"},
-      {"Shot 12", "Shot 12"},
-      {"camera", "camera"},  // letter case counts
-      {"CAMERA", "CAMERA"},
-      {"Camera 2", "Camera 2"},  // the whole name, not a prefix
+  };
+  // Only the whole name "Camera", in exactly that letter case, is renamed.
+  const Case cases[] = {
+      {"Camera", "VC Input Cam"}, {"Shot 12", "Shot 12"},   {"camera", "camera"},
+      {"CAMERA", "CAMERA"},       {"Camera 2", "Camera 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,9 +233,15 @@ TEST_F(Loader, UnreadableDescriptionFailsAndChangesNothing) {
     const Int32 undoBefore = host::UndoCount(doc_);
     const Int32 eventsBefore = host::Host::Get().records.eventAdds;
     switch (way) {
-      case Way::ALLOC: host::Host::Get().faults.Arm(hostsdk::FaultKind::DESCRIPTION); break;
-      case Way::READ: host::Host::Get().faults.getDescriptionFails = true; break;
-      case Way::BROWSE: host::Host::Get().faults.browseInitFails = true; break;
+      case Way::ALLOC:
+        host::Host::Get().faults.Arm(hostsdk::FaultKind::DESCRIPTION);
+        break;
+      case Way::READ:
+        host::Host::Get().faults.getDescriptionFails = true;
+        break;
+      case Way::BROWSE:
+        host::Host::Get().faults.browseInitFails = true;
+        break;
     }
 
     EXPECT_FALSE(Command()->Execute(doc_));

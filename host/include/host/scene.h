@@ -183,7 +183,7 @@ struct DescEntry {
 };
 
 struct DescQuery {
-  Bool ok = false;                         // the build answered true
+  Bool ok = false;                              // the build answered true
   DESCFLAGS_DESC flags = DESCFLAGS_DESC::NONE;  // what the builder wrote back
   std::vector<DescEntry> entries;
   // The entry of exactly that id, or null.

@@ -55,9 +55,15 @@ class Key final : public CKey {
   explicit Key(const BaseTime& t) : time_(t) {}
   BaseTime GetTime() const override { return time_; }
   Float GetValue() const override { return value_; }
-  void SetValue(CCurve* curve, Float v) override { (void)curve; value_ = v; }
+  void SetValue(CCurve* curve, Float v) override {
+    (void)curve;
+    value_ = v;
+  }
   GeData GetGeData() const override { return data_; }
-  void SetGeData(CCurve* curve, const GeData& d) override { (void)curve; data_ = d; }
+  void SetGeData(CCurve* curve, const GeData& d) override {
+    (void)curve;
+    data_ = d;
+  }
   Bool IsStep() const override { return step_; }
   void SetStep(Bool step) override { step_ = step; }
   ~Key() override = default;
@@ -189,7 +195,11 @@ class Object final : public ListNode<BaseObject> {
   Bool GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags = DESCFLAGS_GET::NONE) override;
   Bool SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags = DESCFLAGS_SET::NONE) override;
   Bool GetDescription(Description* desc, DESCFLAGS_DESC flags = DESCFLAGS_DESC::NONE) override;
-  Bool Message(Int32 type, void* data = nullptr) override { (void)type; (void)data; return true; }
+  Bool Message(Int32 type, void* data = nullptr) override {
+    (void)type;
+    (void)data;
+    return true;
+  }
   BaseDocument* GetDocument() override;
   NodeData* GetNodeData() override { return nullptr; }
 
@@ -298,11 +308,11 @@ struct UndoStep {
   Op op = Op::Change;
   UInt64 uid = 0;
   Kind kind = Kind::Object;
-  NodeState state;          // Change: the state to swap in
+  NodeState state;               // Change: the state to swap in
   Object* heldObject = nullptr;  // New/Delete: the node while it is out of the document (owned)
   Tag* heldTag = nullptr;
-  UInt64 placeParent = 0;   // object: parent (0: top); tag: its object
-  UInt64 placePred = 0;     // the predecessor (0: first)
+  UInt64 placeParent = 0;  // object: parent (0: top); tag: its object
+  UInt64 placePred = 0;    // the predecessor (0: first)
 
   UndoStep() = default;
   UndoStep(const UndoStep&) = delete;
@@ -337,7 +347,11 @@ class Document final : public ListNode<BaseDocument> {
   Bool GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags = DESCFLAGS_GET::NONE) override;
   Bool SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags = DESCFLAGS_SET::NONE) override;
   Bool GetDescription(Description* desc, DESCFLAGS_DESC flags = DESCFLAGS_DESC::NONE) override;
-  Bool Message(Int32 type, void* data = nullptr) override { (void)type; (void)data; return true; }
+  Bool Message(Int32 type, void* data = nullptr) override {
+    (void)type;
+    (void)data;
+    return true;
+  }
   BaseDocument* GetDocument() override { return this; }
   NodeData* GetNodeData() override { return nullptr; }
 
@@ -420,14 +434,20 @@ class Desc final : public Description {
   void BrowseFree(void*& handle) override;
 
   void SetSingle(const DescID* id) {
-    if (id != nullptr) single_ = *id; else single_.reset();
+    if (id != nullptr)
+      single_ = *id;
+    else
+      single_.reset();
   }
   // Adds or replaces an entry without the refusal fault (built-ins, resources).
   void Put(const DescID& id, std::optional<BaseContainer> attributes, const DescID& parent);
   // Built-in description of an object type; false for an unknown type.
   Bool LoadBuiltin(Int32 type);
   const std::vector<DescEntry>& Entries() const { return entries_; }
-  void Clear() { entries_.clear(); added_ = 0; }
+  void Clear() {
+    entries_.clear();
+    added_ = 0;
+  }
 
  private:
   std::vector<DescEntry> entries_;

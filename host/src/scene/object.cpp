@@ -30,9 +30,12 @@ Bool IsVectorComponent(Int32 id) { return id >= VECTOR_X && id <= VECTOR_Z; }
 Float Component(const Vector& v, Int32 id) { return id == VECTOR_X ? v.x : id == VECTOR_Y ? v.y : v.z; }
 
 void SetComponent(Vector& v, Int32 id, Float f) {
-  if (id == VECTOR_X) v.x = f;
-  else if (id == VECTOR_Y) v.y = f;
-  else v.z = f;
+  if (id == VECTOR_X)
+    v.x = f;
+  else if (id == VECTOR_Y)
+    v.y = f;
+  else
+    v.z = f;
 }
 
 // The local matrix of position, HPB rotation and scale: axes of the rotation scaled per axis.
@@ -62,11 +65,16 @@ const std::vector<ParamDef>& ObjectParams(Int32 type) {
   static const std::vector<ParamDef> light = BaseParams(Olight);
   static const std::vector<ParamDef> none;
   switch (type) {
-    case Ocamera: return camera;
-    case Onull: return null;
-    case Ocube: return cube;
-    case Olight: return light;
-    default: return none;
+    case Ocamera:
+      return camera;
+    case Onull:
+      return null;
+    case Ocube:
+      return cube;
+    case Olight:
+      return light;
+    default:
+      return none;
   }
 }
 
@@ -74,11 +82,16 @@ Bool IsObjectType(Int32 type) { return type == Ocamera || type == Onull || type 
 
 const char* ObjectTypeName(Int32 type) {
   switch (type) {
-    case Ocamera: return "Camera";
-    case Onull: return "Null";
-    case Ocube: return "Cube";
-    case Olight: return "Light";
-    default: return "";
+    case Ocamera:
+      return "Camera";
+    case Onull:
+      return "Null";
+    case Ocube:
+      return "Cube";
+    case Olight:
+      return "Light";
+    default:
+      return "";
   }
 }
 

@@ -75,9 +75,12 @@ Bool Tag::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags) {
   if (id.GetDepth() == 2 && cur != nullptr && cur->GetType() == DA_VECTOR && IsVectorComponent(id[1].id)) {
     Vector vec = cur->GetVector();
     const Float f = v.GetFloat();
-    if (id[1].id == VECTOR_X) vec.x = f;
-    else if (id[1].id == VECTOR_Y) vec.y = f;
-    else vec.z = f;
+    if (id[1].id == VECTOR_X)
+      vec.x = f;
+    else if (id[1].id == VECTOR_Y)
+      vec.y = f;
+    else
+      vec.z = f;
     core_.data.SetVector(first, vec);
     return true;
   }

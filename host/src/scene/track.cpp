@@ -70,8 +70,10 @@ CKey* Curve::FindKey(const BaseTime& t, Int32* index, FINDANIM match) {
       if (exact) found = i;
       break;
     case FINDANIM::LEFT:  // the last key at or before t
-      if (exact) found = i;
-      else if (i > 0) found = i - 1;
+      if (exact)
+        found = i;
+      else if (i > 0)
+        found = i - 1;
       break;
     case FINDANIM::RIGHT:  // the first key at or after t
       if (i < keys_.size()) found = i;
@@ -127,10 +129,9 @@ std::unique_ptr<Track> Track::Clone() const {
 void NodeCore::InsertTrackSorted(std::unique_ptr<Track> t) {
   const DescID id = t->GetDescriptionID();
   // After every track whose id is not greater, so equal ids keep their order of insertion.
-  auto it = std::upper_bound(tracks.begin(), tracks.end(), id,
-                             [](const DescID& x, const std::unique_ptr<Track>& b) {
-                               return x < b->GetDescriptionID();
-                             });
+  auto it = std::upper_bound(tracks.begin(), tracks.end(), id, [](const DescID& x, const std::unique_ptr<Track>& b) {
+    return x < b->GetDescriptionID();
+  });
   t->owner = this;
   tracks.insert(it, std::move(t));
 }

@@ -88,10 +88,16 @@ void Run(Document* doc, UndoStep& s, Bool undoing) {
       if (BaseList2D* n = doc->ResolveForUndo(s.uid)) SwapState(n, s.state);
       break;
     case UndoStep::Op::New:
-      if (undoing) TakeOut(doc, s); else PutBack(doc, s);
+      if (undoing)
+        TakeOut(doc, s);
+      else
+        PutBack(doc, s);
       break;
     case UndoStep::Op::Delete:
-      if (undoing) PutBack(doc, s); else TakeOut(doc, s);
+      if (undoing)
+        PutBack(doc, s);
+      else
+        TakeOut(doc, s);
       break;
   }
 }

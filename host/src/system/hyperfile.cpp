@@ -548,7 +548,6 @@ class HyperFileImpl final : public HyperFile {
     return true;
   }
 
-  Bool AtEnd() const { return pos_ == bytes_.size(); }
   const std::string& Error() const { return error_; }
 
  private:

@@ -1,0 +1,14 @@
+# The tag driving its camera end to end: the examples built in-process (golden motion, the camera
+# landing on what it follows) and played by vchost with the real module file.
+vc_test(motion_examples_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/motion_golden_test.cpp
+  LIBS vchost_scene vorbincam_core host)
+target_include_directories(motion_examples_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/module)
+target_compile_definitions(motion_examples_tests PRIVATE VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+
+vc_test(motion_vchost_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/motion_vchost_test.cpp
+  LIBS)
+target_compile_definitions(motion_vchost_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
+                                                       VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+add_dependencies(motion_vchost_tests vchost VorbinCam)

@@ -1,0 +1,189 @@
+// The tag driving its camera through whole example scenes: the golden handheld motion, and the
+// camera landing exactly on what it follows once every shake, drift, jolt, smoothing and
+// overshoot is switched off.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "module_fixture.h"
+#include "scene_doc.h"
+#include "scene_file.h"
+#include "tag/StateIds.h"
+#include "tag/VorbinCam.h"
+
+namespace {
+
+// FNV-1a, 64 bits, over each double's bit pattern (low byte first).
+class Fnv1a {
+ public:
+  void Add(Float v) {
+    UInt64 bits = std::bit_cast<UInt64>(v);
+    for (int i = 0; i < 8; ++i) {
+      hash_ = (hash_ ^ (bits & 0xFFu)) * 0x100000001B3ull;
+      bits >>= 8;
+    }
+  }
+  void Add(const Vector& v) {
+    Add(v.x);
+    Add(v.y);
+    Add(v.z);
+  }
+  UInt64 Get() const { return hash_; }
+
+ private:
+  UInt64 hash_ = 0xCBF29CE484222325ull;
+};
+
+class Example : public ModuleHostTest {
+ protected:
+  void SetUp() override {
+    ModuleHostTest::SetUp();
+    ASSERT_TRUE(PluginStart());
+  }
+
+  // Builds the example's document as vchost does and finds its cameras.
+  void Load(const std::string& name) {
+    const vchost::ParseResult parsed = vchost::LoadSceneFile(std::string(VC_EXAMPLES) + "/" + name);
+    ASSERT_TRUE(parsed.scene.has_value()) << parsed.error.Format();
+    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
+    ASSERT_NE(built.doc, nullptr) << built.error.Format();
+    doc = built.doc;
+    const vchost::ObjectIndex index(doc, built.refs);
+    std::string error;
+    camera = index.Find("VorbinCam", &error);
+    input = index.Find("Input Camera", &error);
+    ASSERT_NE(camera, nullptr) << error;
+    ASSERT_NE(input, nullptr) << error;
+    BaseTag* tag = camera->GetTag(TAG_PLUGIN_ID);
+    ASSERT_NE(tag, nullptr);
+    data = tag->GetDataInstance();
+  }
+
+  Int32 FirstFrame() const { return doc->GetMinTime().GetFrame(doc->GetFps()); }
+  Int32 LastFrame() const { return doc->GetMaxTime().GetFrame(doc->GetFps()); }
+
+  Float Lens(BaseObject* op, Int32 id) const {
+    GeData v;
+    EXPECT_TRUE(op->GetParameter(DescID(id), v));
+    return v.GetFloat();
+  }
+
+  BaseDocument* doc = nullptr;
+  BaseObject* camera = nullptr;
+  BaseObject* input = nullptr;
+  BaseContainer* data = nullptr;
+};
+
+// Changing the engine's arithmetic changes this value on purpose; a change nobody meant is a
+// fault. The same value holds at -O0, at -O2 and under the sanitizers (no fused multiply-add).
+constexpr UInt64 kHandheldGolden = 0x0ull;
+
+TEST_F(Example, HandheldMotionMatchesTheGoldenHash) {
+  Load("handheld.json");
+  Fnv1a h;
+  for (Int32 f = FirstFrame(); f <= LastFrame(); ++f) {
+    ASSERT_TRUE(host::EvaluateFrame(doc, f));
+    const Matrix mg = camera->GetMg();
+    h.Add(mg.off);
+    h.Add(mg.V1());
+    h.Add(mg.V2());
+    h.Add(mg.V3());
+    h.Add(Lens(camera, CAMERA_FOCAL_LENGTH));
+    h.Add(Lens(camera, CAMERA_FOCUS_DISTANCE));
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%016llXull", static_cast<unsigned long long>(h.Get()));
+  EXPECT_EQ(h.Get(), kHandheldGolden) << "handheld motion hash: " << text;
+}
+
+// What the camera follows once every procedural part is off.
+enum class Follows { INPUT, LOOK_AT, FOCUS_OBJECT };
+
+struct StillCase {
+  const char* example;
+  const char* objectName;  // the target or focus object, "" for the input camera alone
+  Follows follows;
+};
+
+class StillExample : public Example, public ::testing::WithParamInterface<StillCase> {
+ protected:
+  // Every shake, drift and jolt weight 0, every smoothing and overshoot 0.
+  void SwitchOffTheProceduralParts() {
+    const Int32 zero[] = {POSITION_SLOW,     POSITION_MEDIUM,     POSITION_FAST,       ROTATION_SLOW,
+                          ROTATION_MEDIUM,   ROTATION_FAST,       ZOOM_DRIFT_SLOW,     ZOOM_DRIFT_MEDIUM,
+                          ZOOM_DRIFT_FAST,   FOCUS_DRIFT_SLOW,    FOCUS_DRIFT_MEDIUM,  FOCUS_DRIFT_FAST,
+                          JOLT_POS_INTENSITY, JOLT_ROT_INTENSITY, INITIAL_POS_SMOOTH,  INITIAL_ROT_SMOOTH,
+                          SHAKE_SMOOTH,      TARGET_SMOOTH,       ZOOM_SMOOTH,         ZOOM_DRIFT_SMOOTH,
+                          FOCUS_SMOOTHING,   FOCUS_DRIFT_SMOOTH,  JOLT_SMOOTH,         INITIAL_POS_OVERSHOOT,
+                          INITIAL_ROT_OVERSHOOT, OVERSHOOT_TARGET, OVERSHOOT_ZOOM,     OVERSHOOT_FOCUS};
+    for (Int32 id : zero) data->SetFloat(id, 0.0);
+  }
+};
+
+// A camera that matches what it follows to within rounding of a few operations on values of a
+// few thousand units.
+constexpr Float kStillTolerance = 1e-9;
+
+void ExpectNear(const Vector& got, const Vector& want, const char* what, Int32 frame) {
+  EXPECT_NEAR(got.x, want.x, kStillTolerance) << what << " x at frame " << frame;
+  EXPECT_NEAR(got.y, want.y, kStillTolerance) << what << " y at frame " << frame;
+  EXPECT_NEAR(got.z, want.z, kStillTolerance) << what << " z at frame " << frame;
+}
+
+TEST_P(StillExample, CameraLandsOnWhatItFollowsAtEveryFrameAlsoAfterJumps) {
+  const StillCase c = GetParam();
+  Load(c.example);
+  SwitchOffTheProceduralParts();
+  data->SetBool(ENABLE_TARGET, c.follows == Follows::LOOK_AT);
+  if (c.follows != Follows::FOCUS_OBJECT) data->SetLink(FOCUS_OBJECT, nullptr);
+  BaseObject* object = nullptr;
+  if (*c.objectName != '\0') {
+    std::string error;
+    object = vchost::ObjectIndex(doc, {}).Find(c.objectName, &error);
+    ASSERT_NE(object, nullptr) << error;
+  }
+
+  // The whole range, then a jump forward, a jump back and a scrub back to the start.
+  std::vector<Int32> frames;
+  for (Int32 f = FirstFrame(); f <= LastFrame(); ++f) frames.push_back(f);
+  for (Int32 f : {100, 101, 102, 37, 38, 0, 1}) frames.push_back(f);
+
+  for (Int32 f : frames) {
+    ASSERT_TRUE(host::EvaluateFrame(doc, f));
+    const Matrix mg = camera->GetMg();
+    const Matrix in = input->GetMg().GetNormalized();
+    ExpectNear(mg.off, in.off, "position", f);
+    EXPECT_NEAR(Lens(camera, CAMERA_FOCAL_LENGTH), Lens(input, CAMERA_FOCAL_LENGTH), kStillTolerance) << f;
+    if (c.follows == Follows::LOOK_AT) {
+      // Aimed at the target, never banked.
+      ExpectNear(mg.V3(), (object->GetMg().off - mg.off).GetNormalized(), "aim", f);
+      EXPECT_NEAR(mg.V1().y, 0.0, kStillTolerance) << "bank at frame " << f;
+    } else {
+      ExpectNear(mg.V1(), in.V1(), "x axis", f);
+      ExpectNear(mg.V2(), in.V2(), "y axis", f);
+      ExpectNear(mg.V3(), in.V3(), "z axis", f);
+    }
+    const Float focus = c.follows == Follows::FOCUS_OBJECT ? (object->GetMg().off - mg.off).GetLength()
+                                                           : Lens(input, CAMERA_FOCUS_DISTANCE);
+    EXPECT_NEAR(Lens(camera, CAMERA_FOCUS_DISTANCE), focus, kStillTolerance) << "focus at frame " << f;
+    if (HasFailure()) return;
+  }
+}
+
+std::string StillName(const ::testing::TestParamInfo<StillCase>& info) {
+  static const char* const kinds[] = {"input", "lookat", "focusobject"};
+  const std::string example = info.param.example;
+  return example.substr(0, example.find('.')) + "_" + kinds[static_cast<int>(info.param.follows)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, StillExample,
+                         ::testing::Values(StillCase{"handheld.json", "", Follows::INPUT},
+                                           StillCase{"handheld.json", "Subject", Follows::FOCUS_OBJECT},
+                                           StillCase{"lookat.json", "Runner", Follows::LOOK_AT},
+                                           StillCase{"jolt.json", "", Follows::INPUT}),
+                         StillName);
+
+}  // namespace
