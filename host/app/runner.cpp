@@ -382,6 +382,15 @@ class Session {
   ~Session() { Finish(); }
 
   int Run() {
+    if (!opt_.csv.empty()) {
+      csv_.open(opt_.csv, std::ios::trunc);
+      csvOpen_ = true;
+      if (!csv_) {
+        std::cerr << "vchost: cannot write " << opt_.csv << "\n";
+        return kExitFailed;
+      }
+      csv_ << CsvHeader() << "\n";
+    }
     if (int rc = Start(); rc != kExitOk) return rc;
     if (int rc = LoadScene(); rc != kExitOk) return rc;
     int rc = kExitOk;
@@ -398,6 +407,7 @@ class Session {
       rc = Dump(ref, Where{}, !ref.given);
     }
     Flush();
+    if (csvOpen_) csv_.flush();
     if (rc == kExitOk && csvOpen_ && !csv_) {
       std::cerr << "vchost: cannot write " << opt_.csv << "\n";
       rc = kExitFailed;
@@ -554,14 +564,7 @@ class Session {
       }
       const std::string line = CsvLine(row);
       Line(line);
-      if (!opt_.csv.empty()) {
-        if (!csvOpen_) {
-          csv_.open(opt_.csv, std::ios::trunc);
-          csvOpen_ = true;
-          csv_ << CsvHeader() << "\n";
-        }
-        csv_ << line << "\n";
-      }
+      if (csvOpen_) csv_ << line << "\n";
     }
   }
 

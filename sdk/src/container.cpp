@@ -25,13 +25,13 @@ GeData::GeData(Int64 v) : v_(v) {}
 GeData::GeData(Float v) : v_(v) {}
 GeData::GeData(Bool v) : v_(static_cast<Int32>(v ? 1 : 0)) {}
 GeData::GeData(const Vector& v) : v_(v) {}
-GeData::GeData(const Matrix& v) : v_(std::shared_ptr<const Matrix>(std::make_shared<Matrix>(v))) {}
+GeData::GeData(const Matrix& v) : v_(Boxed<Matrix>(v)) {}
 GeData::GeData(const String& v) : v_(v) {}
 GeData::GeData(const char* v) : v_(String(v)) {}
 GeData::GeData(const Filename& v) : v_(v) {}
 GeData::GeData(const BaseTime& v) : v_(v) {}
 GeData::GeData(const BaseContainer& v)
-    : v_(std::shared_ptr<const BaseContainer>(std::make_shared<BaseContainer>(v))) {}
+    : v_(Boxed<BaseContainer>(v)) {}
 GeData::GeData(const BaseList2D* link) {
   if (link != nullptr) v_ = GeLink{link->GetUniqueId()};
 }
@@ -40,7 +40,7 @@ GeData::GeData(Int32 customType, const CustomDataType& data) {
   if (customType == CUSTOMDATATYPE_PRIORITY) {
     v_ = static_cast<const PriorityData&>(data);
   } else if (customType == CUSTOMDATATYPE_SPLINE) {
-    v_ = std::shared_ptr<const SplineData>(std::make_shared<SplineData>(static_cast<const SplineData&>(data)));
+    v_ = Boxed<SplineData>(static_cast<const SplineData&>(data));
   }
 }
 
@@ -126,11 +126,7 @@ BaseList2D* GeData::GetLink(const BaseDocument* doc, Int32 instanceOf) const {
 CustomDataType* GeData::GetCustomDataType(Int32 type) {
   if (type == CUSTOMDATATYPE_PRIORITY && v_.index() == kPriority) return &std::get<kPriority>(v_);
   if (type == CUSTOMDATATYPE_SPLINE && v_.index() == kSpline) {
-    auto& sp = std::get<kSpline>(v_);
-    // Copy on write: a shared curve is cloned before anyone may change it. The object was made
-    // non-const (make_shared<SplineData>), so writing through the cast is allowed.
-    if (sp.use_count() > 1) sp = std::make_shared<SplineData>(*sp);
-    return const_cast<SplineData*>(sp.get());
+    return std::get<kSpline>(v_).get();
   }
   return nullptr;
 }
@@ -299,10 +295,7 @@ BaseContainer BaseContainer::GetContainer(Int32 id) const {
 BaseContainer* BaseContainer::GetContainerInstance(Int32 id) {
   GeData* d = FindMutable(id);
   if (d == nullptr || d->v_.index() != kContainer) return nullptr;
-  auto& sp = std::get<kContainer>(d->v_);
-  // Copy on write, as for curves: the stored container was made non-const.
-  if (sp.use_count() > 1) sp = std::make_shared<BaseContainer>(*sp);
-  return const_cast<BaseContainer*>(sp.get());
+  return std::get<kContainer>(d->v_).get();
 }
 
 const GeData& BaseContainer::GetData(Int32 id) const {

@@ -35,6 +35,35 @@ struct GeLink {
   Bool operator==(const GeLink& b) const { return uid == b.uid; }
 };
 
+// An owned heap value copied deeply. Unlike a shared_ptr it carries no control block whose
+// code lives on the side that made it: a value a module made can be freed by the host after
+// the module is gone.
+template <typename T>
+class Boxed {
+ public:
+  explicit Boxed(const T& v) : p_(new T(v)) {}
+  Boxed(const Boxed& b) : p_(new T(*b.p_)) {}
+  Boxed(Boxed&& b) noexcept : p_(b.p_) { b.p_ = nullptr; }
+  Boxed& operator=(const Boxed& b) {
+    if (this != &b) {
+      T* n = new T(*b.p_);
+      delete p_;
+      p_ = n;
+    }
+    return *this;
+  }
+  Boxed& operator=(Boxed&& b) noexcept {
+    std::swap(p_, b.p_);
+    return *this;
+  }
+  ~Boxed() { delete p_; }
+  T* get() const { return p_; }
+  T& operator*() const { return *p_; }
+
+ private:
+  T* p_;
+};
+
 class GeData {
  public:
   GeData() = default;
@@ -89,9 +118,9 @@ class GeData {
 
  private:
   struct Holder;
-  using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, std::shared_ptr<const Matrix>,
-                             String, Filename, BaseTime, std::shared_ptr<const BaseContainer>, GeLink,
-                             PriorityData, std::shared_ptr<const SplineData>>;
+  using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>,
+                             String, Filename, BaseTime, Boxed<BaseContainer>, GeLink,
+                             PriorityData, Boxed<SplineData>>;
   Value v_;
   friend class BaseContainer;
 };
