@@ -4,10 +4,15 @@
 
 namespace vchost {
 
+namespace {
+// nlohmann-json skips a UTF-8 byte order mark; so do positions, as an editor shows none.
+size_t BomLength(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
+}  // namespace
+
 TextPos PositionOfOffset(std::string_view text, size_t offset) {
   TextPos p{1, 1};
   if (offset > text.size()) offset = text.size();
-  for (size_t i = 0; i < offset; ++i) {
+  for (size_t i = BomLength(text); i < offset; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\n') {
       ++p.line;
@@ -183,7 +188,7 @@ bool JsonPositions::Scan(std::string_view text) {
   keys_.clear();
   error_.clear();
   errorPos_ = {};
-  Scanner sc{text, 0, {1, 1}, *this};
+  Scanner sc{text, BomLength(text), {1, 1}, *this};
   return sc.Value("", 0);
 }
 

@@ -249,6 +249,30 @@ std::string FormatContainer(const BaseContainer& bc, BaseDocument* doc, int inde
   return out;
 }
 
+void StatusLine::Value(Int32 percent) {
+  if (percent == last_) return;
+  last_ = percent;
+  if (tty_) {
+    const int filled = std::clamp(percent, 0, 100) / 5;
+    out_ << "\r[status] [" << std::string(static_cast<size_t>(filled), '#')
+         << std::string(static_cast<size_t>(20 - filled), '.') << "] " << percent << "%";
+  } else {
+    out_ << (open_ ? " " : "[status] ") << percent << "%";
+  }
+  open_ = true;
+}
+
+void StatusLine::Clear() {
+  End();
+  out_ << "[status] cleared\n";
+}
+
+void StatusLine::End() {
+  if (open_) out_ << "\n";
+  open_ = false;
+  last_ = -1;
+}
+
 Bool ParseArgs(int argc, const char* const* argv, Options* opt, std::string* error) {
   std::vector<std::string> words;
   auto value = [&](int& i, const std::string& name, std::string* v) {
@@ -334,39 +358,6 @@ fs::path ExecutableFolder() {
   return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
-// Draws the status bar as it is set: one progress line redrawn in place on a terminal, the
-// values one after another on one line elsewhere.
-class StatusLine {
- public:
-  StatusLine() : tty_(isatty(STDOUT_FILENO) != 0) {}
-  void Value(Int32 percent) {
-    if (percent == last_) return;
-    last_ = percent;
-    if (tty_) {
-      const int filled = std::clamp(percent, 0, 100) / 5;
-      std::cout << "\r[status] [" << std::string(static_cast<size_t>(filled), '#')
-                << std::string(static_cast<size_t>(20 - filled), '.') << "] " << percent << "%" << std::flush;
-    } else {
-      std::cout << (open_ ? " " : "[status] ") << percent << "%";
-    }
-    open_ = true;
-  }
-  void Clear() {
-    End();
-    std::cout << "[status] cleared\n";
-  }
-  void End() {
-    if (open_) std::cout << "\n";
-    open_ = false;
-    last_ = -1;
-  }
-
- private:
-  Bool tty_;
-  Bool open_ = false;
-  Int32 last_ = -1;
-};
-
 StatusLine* g_status = nullptr;  // the host calls a plain function pointer
 
 void OnStatus(Int32 percent) {
@@ -425,7 +416,7 @@ class Session {
   std::ofstream csv_;
   Bool csvOpen_ = false;
   Bool finished_ = false;
-  StatusLine status_;
+  StatusLine status_{std::cout, isatty(STDOUT_FILENO) != 0};
   // How much of each record list has been printed.
   size_t console_ = 0, warnings_ = 0, dialogs_ = 0, web_ = 0, folders_ = 0;
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ struct CameraRow {
 };
 const char* CsvHeader();
 std::string CsvLine(const CameraRow& row);
+
+// The host's status bar as a person sees it: on a terminal one progress line redrawn in place,
+// elsewhere the values one after another on one line. A value equal to the last is not drawn
+// again; End closes the line before anything else is printed.
+class StatusLine {
+ public:
+  StatusLine(std::ostream& out, Bool terminal) : out_(out), tty_(terminal) {}
+  void Value(Int32 percent);
+  // The host cleared the bar.
+  void Clear();
+  void End();
+
+ private:
+  std::ostream& out_;
+  Bool tty_;
+  Bool open_ = false;
+  Int32 last_ = -1;
+};
 
 // A container as the dump prints it: one line per entry (ID, type, value), nested containers indented.
 // links name objects of doc (may be null).

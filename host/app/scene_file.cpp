@@ -768,14 +768,18 @@ Json ObjectJson(const ObjectSpec& o) {
   return j;
 }
 
+// A text that is not valid UTF-8 (a module may store any code points) is written with U+FFFD in
+// place of the bad bytes rather than failing the whole save.
+std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 // Compact form: ", " and ": " between items, no line breaks.
 std::string Compact(const Json& j) {
-  if (!j.is_structured()) return j.dump();
+  if (!j.is_structured()) return Scalar(j);
   const Bool array = j.is_array();
   std::string out = array ? "[" : "{";
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it != j.begin()) out += ", ";
-    if (!array) out += Json(it.key()).dump() + ": ";
+    if (!array) out += Scalar(Json(it.key())) + ": ";
     out += Compact(*it);
   }
   return out + (array ? "]" : "}");
@@ -794,7 +798,7 @@ void Print(const Json& j, int indent, std::string& out) {
   out += array ? "[\n" : "{\n";
   for (auto it = j.begin(); it != j.end(); ++it) {
     out += it == j.begin() ? pad : ",\n" + pad;
-    if (!array) out += Json(it.key()).dump() + ": ";
+    if (!array) out += Scalar(Json(it.key())) + ": ";
     Print(*it, indent + 2, out);
   }
   out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (array ? "]" : "}");

@@ -79,7 +79,7 @@ class Example : public ModuleHostTest {
 
 // Changing the engine's arithmetic changes this value on purpose; a change nobody meant is a
 // fault. The same value holds at -O0, at -O2 and under the sanitizers (no fused multiply-add).
-constexpr UInt64 kHandheldGolden = 0x0ull;
+constexpr UInt64 kHandheldGolden = 0xB98EFC3BF598C89Bull;
 
 TEST_F(Example, HandheldMotionMatchesTheGoldenHash) {
   Load("handheld.json");

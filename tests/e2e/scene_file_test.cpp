@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"truncated", "{\"objects\": [\n  {\"type\": \"camera\"", "2:20", "", "unexpected end of input"},
         BadCase{"empty file", "", "1:1", "", "unexpected end of input"},
         BadCase{"unknown top field", "{\n  \"versoin\": 1}", "2:3", "/versoin", "unknown field \"versoin\""},
+        BadCase{"after a byte order mark", "\xEF\xBB\xBF{\"versoin\": 1}", "1:2", "/versoin", "unknown field"},
         BadCase{"unknown object field", "{\"objects\": [\n {\"type\": \"null\",\n  \"colour\": 1}]}", "3:3",
                 "/objects/0/colour", "unknown field \"colour\""},
         BadCase{"wrong type", "{\"document\": {\"fps\": \"thirty\"}}", "1:22", "/document/fps",

@@ -106,6 +106,12 @@ TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
   EXPECT_TRUE(HasLinesInOrder(r.out, {"[console] TestModule started on host 20026", "camera,frame",
                                       "[console] TestModule ended"}));
 
+  // A CSV file that cannot be written fails the run before anything plays.
+  const Result unwritable = Run("play " + Quoted(kScenes / "play.json") + " --csv " + Quoted(dir_ / "no" / "x.csv"));
+  EXPECT_EQ(unwritable.rc, 1);
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+  EXPECT_EQ(Rows(unwritable.out), "");
+
   // Without --frames the document's range plays.
   const Result all = Run("play " + Quoted(kScenes / "play.json"));
   ASSERT_EQ(all.rc, 0) << all.err;
@@ -159,6 +165,45 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   const std::string without = ReadText(dir_ / "without-null.json");
   EXPECT_NE(without.find("\"Camera\""), std::string::npos);
   EXPECT_EQ(without.find("\"TestNull\""), std::string::npos);
+}
+
+// The VorbinCam module's camera loader: a command run by name, its question answered from the
+// scene's queue (and No without an answer), undo, the new tag's container and the saved links.
+TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
+#ifndef VC_VORBINCAM_MODULE
+  GTEST_SKIP() << "the VorbinCam module is not part of this build";
+#endif
+  const fs::path scene = Scene("loader.json", R"({
+    "objects": [{"type": "cube", "name": "Box"}],
+    "document": {"activeObject": "Box"},
+    "actions": [
+      {"do": "command", "command": "VorbinCam"},
+      {"do": "undo"},
+      {"do": "answer", "questions": [true]},
+      {"do": "command", "command": 1039960},
+      {"do": "dump", "tag": "VorbinCam"},
+      {"do": "save", "file": "loaded.json"}
+    ]})");
+  const Result r = Run("run " + Quoted(scene));
+  ASSERT_EQ(r.rc, 0) << r.err << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out, {
+      "[action] command 1039960",
+      "[dialog] question \"No camera selected, create a camera?\" -> no",
+      "[action] undo",
+      "[action] command 1039960",
+      "[dialog] question \"No camera selected, create a camera?\" -> yes",
+      "tag \"VorbinCam\" on \"VorbinCam\" (type 1039736)",
+      "  6001        Link       -> \"VC Input Cam\"",
+      "[saved] ",
+  }));
+  const std::string saved = ReadText(dir_ / "loaded.json");
+  EXPECT_NE(saved.find("\"6001\": {\"link\": \"VC Input Cam\"}"), std::string::npos) << saved;
+  // Two cameras (the rig and its input): the first, unanswered run was undone.
+  size_t cameras = 0;
+  for (size_t at = saved.find("\"type\": \"camera\""); at != std::string::npos;
+       at = saved.find("\"type\": \"camera\"", at + 1))
+    ++cameras;
+  EXPECT_EQ(cameras, 2u) << saved;
 }
 
 TEST_F(Vchost, SaveThenLoadKeepsContainersLinksTracksAndKeys) {
