@@ -31,8 +31,8 @@ BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc)
 
 }  // namespace
 
-EXECUTIONRESULT VorbinCamClass::Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt,
-                                        Int32 priority, EXECUTIONFLAGS flags) {
+EXECUTIONRESULT VorbinCamClass::Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt, Int32 priority,
+                                        EXECUTIONFLAGS flags) {
   (void)bt;
   (void)priority;
   (void)flags;

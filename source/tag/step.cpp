@@ -134,9 +134,9 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   const Float zoomOvershoot = p.Real(OVERSHOOT_ZOOM);
   const Float zoomOvershootFade = p.Real(OVERSHOOT_ZOOM_FADE);
   if (!p.ok()) return 0.0;
-  const Float focal = CalculateZoom(data, timeOffset, static_cast<Float>(seed), zoomOn, zoomSpeed, zoomSlow,
-                                    zoomMedium, zoomFast, shakeSpeed, zoomDriftSmooth, zoomSmooth, zoomOvershoot,
-                                    zoomOvershootFade, inputFocal.GetFloat(), frame, data->GetFloat(ZOOM_DRIFT_TIME));
+  const Float focal = CalculateZoom(data, timeOffset, static_cast<Float>(seed), zoomOn, zoomSpeed, zoomSlow, zoomMedium,
+                                    zoomFast, shakeSpeed, zoomDriftSmooth, zoomSmooth, zoomOvershoot, zoomOvershootFade,
+                                    inputFocal.GetFloat(), frame, data->GetFloat(ZOOM_DRIFT_TIME));
   op->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(focal));
 
   // Position: what the rotation aims from and the focus measures from (before the jolt).
@@ -156,10 +156,10 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   const Float ratioY = p.Real(RATIO_Y);
   const Float ratioZ = p.Real(RATIO_Z);
   if (!p.ok()) return 0.0;
-  Vector position = CalculatePosition(posSmooth, timeOffset, data, 2.0 * posSlow, posMedium, posFast, frame,
-                                      GlobalPosition(input), posOvershoot, posOvershootFade, shakeSmooth,
-                                      static_cast<Float>(seed), posX, posY, posZ, posIntensity, scale, ratioX, ratioY,
-                                      ratioZ, shakeSpeed, data->GetFloat(SHAKE_TIME), 1.0);
+  Vector position =
+      CalculatePosition(posSmooth, timeOffset, data, 2.0 * posSlow, posMedium, posFast, frame, GlobalPosition(input),
+                        posOvershoot, posOvershootFade, shakeSmooth, static_cast<Float>(seed), posX, posY, posZ,
+                        posIntensity, scale, ratioX, ratioY, ratioZ, shakeSpeed, data->GetFloat(SHAKE_TIME), 1.0);
 
   // Rotation: the input camera's, or the aim at the target object.
   BaseObject* target = LinkedObject(*data, TARGET_OBJECT, doc);
@@ -183,8 +183,8 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   if (!p.ok()) return 0.0;
   Vector rotation = CalculateRotation(
       data, target, lookAt, GlobalPosition(target), position, targetSmooth, timeOffset, targetOvershoot,
-      targetOvershootFade, MatrixToHPB(input->GetMg(), ROTATIONORDER::HPB), rotSmooth, rotOvershoot,
-      rotOvershootFade, static_cast<Float>(seed), rotH, rotP, rotB, rotIntensity, ratioH, ratioP, ratioB, shakeSpeed,
+      targetOvershootFade, MatrixToHPB(input->GetMg(), ROTATIONORDER::HPB), rotSmooth, rotOvershoot, rotOvershootFade,
+      static_cast<Float>(seed), rotH, rotP, rotB, rotIntensity, ratioH, ratioP, ratioB, shakeSpeed,
       data->GetFloat(SHAKE_TIME), shakeSmooth, rotSlow, rotMedium, rotFast, frame, 1.0);
 
   // Focus: the focus distance reaches the camera at once.
@@ -200,10 +200,10 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   const Float focusMedium = p.Real(FOCUS_DRIFT_MEDIUM);
   const Float focusFast = p.Real(FOCUS_DRIFT_FAST);
   if (!p.ok()) return 0.0;
-  const Float focus = CalculateFocus(data, inputFocus.GetFloat(), focusObject, focusSmooth, focusOvershoot,
-                                     focusOvershootFade, GlobalPosition(focusObject), position, focusDriftSmooth,
-                                     focusOn, timeOffset, focusSlow, focusMedium, focusFast, seed, focusSpeed,
-                                     shakeSpeed, frame);
+  const Float focus =
+      CalculateFocus(data, inputFocus.GetFloat(), focusObject, focusSmooth, focusOvershoot, focusOvershootFade,
+                     GlobalPosition(focusObject), position, focusDriftSmooth, focusOn, timeOffset, focusSlow,
+                     focusMedium, focusFast, seed, focusSpeed, shakeSpeed, frame);
   op->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(focus));
 
   // Jolts: offsets on top of the position and rotation.
@@ -216,9 +216,9 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   if (!p.ok()) return 0.0;
   const Float interval = static_cast<Float>(joltInterval.GetFrame(static_cast<Float>(doc->GetFps())));
   CalculateJoltValues(data, 1.25, static_cast<Float>(seed), interval, hostsdk::FloatToInt32(data->GetFloat(JOLT_TIME)),
-                      timeOffset, joltPos, joltRot, joltSmooth, joltOn, scale, posIntensity, shakeSpeed, ratioX,
-                      ratioY, ratioZ, ratioH, ratioP, ratioB, rotIntensity, 0.1 * joltFalloff,
-                      hostsdk::FloatToInt32(frame), true);
+                      timeOffset, joltPos, joltRot, joltSmooth, joltOn, scale, posIntensity, shakeSpeed, ratioX, ratioY,
+                      ratioZ, ratioH, ratioP, ratioB, rotIntensity, 0.1 * joltFalloff, hostsdk::FloatToInt32(frame),
+                      true);
 
   // Write the camera: position and rotation with the jolt, the rotation in its nearest form to zero.
   position += data->GetVector(JOLT_POS_OFFSET);

@@ -112,13 +112,13 @@ class StillExample : public Example, public ::testing::WithParamInterface<StillC
  protected:
   // Every shake, drift and jolt weight 0, every smoothing and overshoot 0.
   void SwitchOffTheProceduralParts() {
-    const Int32 zero[] = {POSITION_SLOW,     POSITION_MEDIUM,     POSITION_FAST,       ROTATION_SLOW,
-                          ROTATION_MEDIUM,   ROTATION_FAST,       ZOOM_DRIFT_SLOW,     ZOOM_DRIFT_MEDIUM,
-                          ZOOM_DRIFT_FAST,   FOCUS_DRIFT_SLOW,    FOCUS_DRIFT_MEDIUM,  FOCUS_DRIFT_FAST,
-                          JOLT_POS_INTENSITY, JOLT_ROT_INTENSITY, INITIAL_POS_SMOOTH,  INITIAL_ROT_SMOOTH,
-                          SHAKE_SMOOTH,      TARGET_SMOOTH,       ZOOM_SMOOTH,         ZOOM_DRIFT_SMOOTH,
-                          FOCUS_SMOOTHING,   FOCUS_DRIFT_SMOOTH,  JOLT_SMOOTH,         INITIAL_POS_OVERSHOOT,
-                          INITIAL_ROT_OVERSHOOT, OVERSHOOT_TARGET, OVERSHOOT_ZOOM,     OVERSHOOT_FOCUS};
+    const Int32 zero[] = {POSITION_SLOW,         POSITION_MEDIUM,    POSITION_FAST,      ROTATION_SLOW,
+                          ROTATION_MEDIUM,       ROTATION_FAST,      ZOOM_DRIFT_SLOW,    ZOOM_DRIFT_MEDIUM,
+                          ZOOM_DRIFT_FAST,       FOCUS_DRIFT_SLOW,   FOCUS_DRIFT_MEDIUM, FOCUS_DRIFT_FAST,
+                          JOLT_POS_INTENSITY,    JOLT_ROT_INTENSITY, INITIAL_POS_SMOOTH, INITIAL_ROT_SMOOTH,
+                          SHAKE_SMOOTH,          TARGET_SMOOTH,      ZOOM_SMOOTH,        ZOOM_DRIFT_SMOOTH,
+                          FOCUS_SMOOTHING,       FOCUS_DRIFT_SMOOTH, JOLT_SMOOTH,        INITIAL_POS_OVERSHOOT,
+                          INITIAL_ROT_OVERSHOOT, OVERSHOOT_TARGET,   OVERSHOOT_ZOOM,     OVERSHOOT_FOCUS};
     for (Int32 id : zero) data->SetFloat(id, 0.0);
   }
 };

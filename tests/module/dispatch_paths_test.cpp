@@ -38,10 +38,9 @@ TEST_F(Dispatch, GuardsWriteNothing) {
       {"a null object carries the tag", nullptr, execute(tag, doc, target), false},
       {"no tag", nullptr, execute(nullptr, doc, camera), false},
       {"baked", [](Dispatch& r) { r.data->SetBool(BAKED, true); }, execute(tag, doc, camera), false},
-      {"empty settings", [](Dispatch&) { host::Host::Get().faults.emptySettings = true; },
-       execute(tag, doc, camera), true},
-      {"no input camera", [](Dispatch& r) { r.data->SetLink(INPUT_CAMERA, nullptr); }, execute(tag, doc, camera),
+      {"empty settings", [](Dispatch&) { host::Host::Get().faults.emptySettings = true; }, execute(tag, doc, camera),
        true},
+      {"no input camera", [](Dispatch& r) { r.data->SetLink(INPUT_CAMERA, nullptr); }, execute(tag, doc, camera), true},
       {"input camera deleted", [](Dispatch& r) { ASSERT_TRUE(host::UserDeleteObject(r.input)); },
        execute(tag, doc, camera), true},
   };
@@ -144,11 +143,11 @@ TEST_P(DispatchJump, JumpLeavesTheClocksOfAnUninterruptedPlayAndBypassesTheShake
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DispatchJump,
-                         ::testing::Values(JumpCase{0, 3, 10},   // forward
-                                           JumpCase{0, 3, 2},    // back by one
-                                           JumpCase{0, 3, 1},    // back to the frame after the first
+                         ::testing::Values(JumpCase{0, 3, 10},    // forward
+                                           JumpCase{0, 3, 2},     // back by one
+                                           JumpCase{0, 3, 1},     // back to the frame after the first
                                            JumpCase{0, 40, 200},  // across interval and custom jolts
-                                           JumpCase{5, 8, 20}),  // a document starting at frame 5
+                                           JumpCase{5, 8, 20}),   // a document starting at frame 5
                          [](const ::testing::TestParamInfo<JumpCase>& i) {
                            return "first" + std::to_string(i.param.firstFrame) + "_from" +
                                   std::to_string(i.param.from) + "_to" + std::to_string(i.param.to);

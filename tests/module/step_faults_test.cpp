@@ -54,12 +54,14 @@ TEST_F(StepFaults, FailedReadEndsTheStepWhereItStands) {
       {"clock curve", [&h] { h.faults.Arm(hostsdk::FaultKind::SPLINE); }, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"focus speed", tagRead(FOCUS_SPEED), {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"shake speed", tagRead(SHAKE_SPEED), {1, 1, 0, 0, 0, 0, 0, 0, 0}},
-      {"input focal length", [&h, in] { h.faults.FailParameterRead(in, CAMERA_FOCAL_LENGTH); },
+      {"input focal length",
+       [&h, in] { h.faults.FailParameterRead(in, CAMERA_FOCAL_LENGTH); },
        {1, 1, 1, 0, 0, 0, 0, 0, 0}},
       {"zoom smoothing", tagRead(ZOOM_SMOOTH), {1, 1, 1, 0, 0, 0, 0, 0, 0}},
       {"z ratio", tagRead(RATIO_Z), {1, 1, 1, 1, 0, 0, 0, 0, 0}},
       {"fast rotation", tagRead(ROTATION_FAST), {1, 1, 1, 1, 1, 0, 0, 0, 0}},
-      {"input focus distance", [&h, in] { h.faults.FailParameterRead(in, CAMERA_FOCUS_DISTANCE); },
+      {"input focus distance",
+       [&h, in] { h.faults.FailParameterRead(in, CAMERA_FOCUS_DISTANCE); },
        {1, 1, 1, 1, 1, 1, 0, 0, 0}},
       {"fast focus drift", tagRead(FOCUS_DRIFT_FAST), {1, 1, 1, 1, 1, 1, 0, 0, 0}},
       {"jolt interval", tagRead(JOLT_INTERVAL), {1, 1, 1, 1, 1, 1, 1, 0, 0}},
@@ -83,9 +85,9 @@ TEST_F(StepFaults, FailedReadEndsTheStepWhereItStands) {
     camera->GetParameter(DescID(CAMERA_FOCAL_LENGTH), focal);
     camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus);
     const auto changed = [&](Int32 id) { return data->GetData(id) != afterOne.GetData(id); };
-    const Written got{changed(SHAKE_TIME), changed(FOCUS_DRIFT_TIME), changed(CLOCK_STEP),
-                      focal.GetFloat() != -1.0,  changed(POS_CURRENT),   changed(ROT_CURRENT),
-                      focus.GetFloat() != -1.0,  changed(JOLT_POS_TARGET), camera->GetMg().off != parked.off};
+    const Written got{changed(SHAKE_TIME),      changed(FOCUS_DRIFT_TIME), changed(CLOCK_STEP),
+                      focal.GetFloat() != -1.0, changed(POS_CURRENT),      changed(ROT_CURRENT),
+                      focus.GetFloat() != -1.0, changed(JOLT_POS_TARGET),  camera->GetMg().off != parked.off};
     EXPECT_TRUE(got == c.written);
   }
 }

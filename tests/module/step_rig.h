@@ -120,8 +120,8 @@ class Rig : public ModuleHostTest {
   // Registers the tag with T's allocator and builds the document; fps and first frame as given.
   template <typename T = VorbinCamClass>
   void Build(Int32 fps = 30, Int32 firstFrame = 0, Int32 lastFrame = 240) {
-    ASSERT_TRUE(RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &AllocAs<T>,
-                                  "VorbinCam", nullptr, 0));
+    ASSERT_TRUE(RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &AllocAs<T>, "VorbinCam",
+                                  nullptr, 0));
     doc = host::NewDocument();
     host::SetDocumentFps(doc, fps);
     host::SetDocumentTimeRange(doc, BaseTime(firstFrame, fps), BaseTime(lastFrame, fps));
@@ -182,7 +182,8 @@ class Rig : public ModuleHostTest {
   Snapshot TakeWithoutCarryOver() const {
     Snapshot s = Take();
     s.data.RemoveData(JOLT_POS_OFFSET_SMOOTHED);
-    for (Int32 id = TARGET_OVERSHOOT_BLOCK; id <= TARGET_OVERSHOOT_BLOCK + OVERSHOOT_IMPULSE; ++id) s.data.RemoveData(id);
+    for (Int32 id = TARGET_OVERSHOOT_BLOCK; id <= TARGET_OVERSHOOT_BLOCK + OVERSHOOT_IMPULSE; ++id)
+      s.data.RemoveData(id);
     return s;
   }
 

@@ -45,15 +45,15 @@ class SpyTag : public VorbinCamClass {
                       Float smoothing, Float overshootAmount, Float overshootFade, Float targetFocal, Float frame,
                       Float driftClock) override {
     (void)data;
-    zoom = Pack(timeOffset, seed, driftOn, driftSpeed, slowWeight, mediumWeight, fastWeight, shakeSpeed,
-                driftSmoothing, smoothing, overshootAmount, overshootFade, targetFocal, frame, driftClock);
+    zoom = Pack(timeOffset, seed, driftOn, driftSpeed, slowWeight, mediumWeight, fastWeight, shakeSpeed, driftSmoothing,
+                smoothing, overshootAmount, overshootFade, targetFocal, frame, driftClock);
     return kFocal;
   }
-  Vector CalculatePosition(Float smoothing, Float timeOffset, BaseContainer* data, Float slowWeight,
-                           Float mediumWeight, Float fastWeight, Float frame, Vector target, Float overshootAmount,
-                           Float overshootFade, Float shakeSmoothing, Float seed, Bool shakeX, Bool shakeY,
-                           Bool shakeZ, Float intensity, Float scale, Float ratioX, Float ratioY, Float ratioZ,
-                           Float shakeSpeed, Float shakeClock, Float scaleFactor) override {
+  Vector CalculatePosition(Float smoothing, Float timeOffset, BaseContainer* data, Float slowWeight, Float mediumWeight,
+                           Float fastWeight, Float frame, Vector target, Float overshootAmount, Float overshootFade,
+                           Float shakeSmoothing, Float seed, Bool shakeX, Bool shakeY, Bool shakeZ, Float intensity,
+                           Float scale, Float ratioX, Float ratioY, Float ratioZ, Float shakeSpeed, Float shakeClock,
+                           Float scaleFactor) override {
     (void)data;
     position = Pack(smoothing, timeOffset, slowWeight, mediumWeight, fastWeight, frame, target, overshootAmount,
                     overshootFade, shakeSmoothing, seed, shakeX, shakeY, shakeZ, intensity, scale, ratioX, ratioY,
@@ -70,9 +70,9 @@ class SpyTag : public VorbinCamClass {
     (void)data;
     rotationTarget = targetObject;
     rotation = Pack(lookAt, targetPosition, cameraPosition, lookAtSmoothing, timeOffset, lookAtOvershootAmount,
-                    lookAtOvershootFade, inputRotation, smoothing, overshootAmount, overshootFade, seed, shakeH,
-                    shakeP, shakeB, intensity, ratioH, ratioP, ratioB, shakeSpeed, shakeClock, shakeSmoothing,
-                    slowWeight, mediumWeight, fastWeight, frame, intensityFactor);
+                    lookAtOvershootFade, inputRotation, smoothing, overshootAmount, overshootFade, seed, shakeH, shakeP,
+                    shakeB, intensity, ratioH, ratioP, ratioB, shakeSpeed, shakeClock, shakeSmoothing, slowWeight,
+                    mediumWeight, fastWeight, frame, intensityFactor);
     return kRotation;
   }
   Float CalculateFocus(BaseContainer* data, Float targetDistance, BaseObject* focusObject, Float smoothing,
@@ -81,9 +81,9 @@ class SpyTag : public VorbinCamClass {
                        Float fastWeight, Int32 seed, Float driftSpeed, Float shakeSpeed, Float frame) override {
     (void)data;
     focusTarget = focusObject;
-    focus = Pack(targetDistance, smoothing, overshootAmount, overshootFade, focusPosition, cameraPosition,
-                 driftSmoothing, driftOn, timeOffset, slowWeight, mediumWeight, fastWeight, seed, driftSpeed,
-                 shakeSpeed, frame);
+    focus =
+        Pack(targetDistance, smoothing, overshootAmount, overshootFade, focusPosition, cameraPosition, driftSmoothing,
+             driftOn, timeOffset, slowWeight, mediumWeight, fastWeight, seed, driftSpeed, shakeSpeed, frame);
     return kFocus;
   }
   void CalculateJoltValues(BaseContainer* data, Float noiseTime, Float seed, Float interval, Int32 joltCounter,
@@ -91,9 +91,9 @@ class SpyTag : public VorbinCamClass {
                            Bool joltOffsets, Float scale, Float positionIntensity, Float shakeSpeed, Float ratioX,
                            Float ratioY, Float ratioZ, Float ratioH, Float ratioP, Float ratioB,
                            Float rotationIntensity, Float falloff, Int32 frame, Bool customTriggers) override {
-    jolt = Pack(noiseTime, seed, interval, joltCounter, timeOffset, posJoltIntensity, rotJoltIntensity,
-                joltSmoothing, joltOffsets, scale, positionIntensity, shakeSpeed, ratioX, ratioY, ratioZ, ratioH,
-                ratioP, ratioB, rotationIntensity, falloff, frame, customTriggers);
+    jolt = Pack(noiseTime, seed, interval, joltCounter, timeOffset, posJoltIntensity, rotJoltIntensity, joltSmoothing,
+                joltOffsets, scale, positionIntensity, shakeSpeed, ratioX, ratioY, ratioZ, ratioH, ratioP, ratioB,
+                rotationIntensity, falloff, frame, customTriggers);
     data->SetVector(JOLT_POS_OFFSET, kJoltPosition);
     data->SetVector(JOLT_ROT_OFFSET, kJoltRotation);
   }
@@ -135,41 +135,41 @@ TEST_F(StepWiring, ZoomGetsItsParametersTheInputFocalLengthAndTheAdvancedDriftCl
   // The drift clock went from 2 by the stored step times the zoom speed.
   EXPECT_EQ(P(ZOOM_DRIFT_TIME), 2.0 + 0.75 * P(ZOOM_SPEED));
   EXPECT_EQ(spy->zoom, Pack(P(TIME_OFFSET), 4242.0, true, P(ZOOM_SPEED), P(ZOOM_DRIFT_SLOW), P(ZOOM_DRIFT_MEDIUM),
-                            P(ZOOM_DRIFT_FAST), P(SHAKE_SPEED), P(ZOOM_DRIFT_SMOOTH), P(ZOOM_SMOOTH),
-                            P(OVERSHOOT_ZOOM), P(OVERSHOOT_ZOOM_FADE), 35.0, 4.0, P(ZOOM_DRIFT_TIME)));
+                            P(ZOOM_DRIFT_FAST), P(SHAKE_SPEED), P(ZOOM_DRIFT_SMOOTH), P(ZOOM_SMOOTH), P(OVERSHOOT_ZOOM),
+                            P(OVERSHOOT_ZOOM_FADE), 35.0, 4.0, P(ZOOM_DRIFT_TIME)));
 }
 
 TEST_F(StepWiring, PositionFollowsTheInputCameraWithTheScaledShake) {
   EXPECT_EQ(spy->position,
             Pack(P(INITIAL_POS_SMOOTH), P(TIME_OFFSET), 2.0 * P(POSITION_SLOW), P(POSITION_MEDIUM), P(POSITION_FAST),
-                 4.0, steprig::InputAt(4).off, P(INITIAL_POS_OVERSHOOT), P(POS_OVERSHOOT_FADE), P(SHAKE_SMOOTH),
-                 4242.0, true, false, true, P(POSITION_INTENSITY), 0.15 * P(OVERALL_SCALE), P(RATIO_X),
-                 P(RATIO_Y), P(RATIO_Z), P(SHAKE_SPEED), 8.0 + 0.75, 1.0));
+                 4.0, steprig::InputAt(4).off, P(INITIAL_POS_OVERSHOOT), P(POS_OVERSHOOT_FADE), P(SHAKE_SMOOTH), 4242.0,
+                 true, false, true, P(POSITION_INTENSITY), 0.15 * P(OVERALL_SCALE), P(RATIO_X), P(RATIO_Y), P(RATIO_Z),
+                 P(SHAKE_SPEED), 8.0 + 0.75, 1.0));
 }
 
 TEST_F(StepWiring, RotationAimsFromTheStepsPositionAndFollowsTheInputRotation) {
   EXPECT_EQ(spy->rotationTarget, target);
   EXPECT_EQ(spy->rotation,
             Pack(true, target->GetMg().off, SpyTag::kPosition, P(TARGET_SMOOTH), P(TIME_OFFSET), P(OVERSHOOT_TARGET),
-                 P(OVERSHOOT_TARGET_FADE), MatrixToHPB(steprig::InputAt(4), ROTATIONORDER::HPB),
-                 P(INITIAL_ROT_SMOOTH), P(INITIAL_ROT_OVERSHOOT), P(ROT_OVERSHOOT_FADE), 4242.0, false, true, false,
-                 P(ROTATION_INTENSITY), P(RATIO_H), P(RATIO_P), P(RATIO_B), P(SHAKE_SPEED), 8.75, P(SHAKE_SMOOTH),
-                 P(ROTATION_SLOW), P(ROTATION_MEDIUM), P(ROTATION_FAST), 4.0, 1.0));
+                 P(OVERSHOOT_TARGET_FADE), MatrixToHPB(steprig::InputAt(4), ROTATIONORDER::HPB), P(INITIAL_ROT_SMOOTH),
+                 P(INITIAL_ROT_OVERSHOOT), P(ROT_OVERSHOOT_FADE), 4242.0, false, true, false, P(ROTATION_INTENSITY),
+                 P(RATIO_H), P(RATIO_P), P(RATIO_B), P(SHAKE_SPEED), 8.75, P(SHAKE_SMOOTH), P(ROTATION_SLOW),
+                 P(ROTATION_MEDIUM), P(ROTATION_FAST), 4.0, 1.0));
 }
 
 TEST_F(StepWiring, FocusMeasuresFromTheStepsPositionToTheFocusObject) {
   EXPECT_EQ(spy->focusTarget, focusObject);
-  EXPECT_EQ(spy->focus, Pack(600.0, P(FOCUS_SMOOTHING), P(OVERSHOOT_FOCUS), P(OVERSHOOT_FOCUS_FADE),
-                             focusObject->GetMg().off, SpyTag::kPosition, P(FOCUS_DRIFT_SMOOTH), false,
-                             P(TIME_OFFSET), P(FOCUS_DRIFT_SLOW), P(FOCUS_DRIFT_MEDIUM), P(FOCUS_DRIFT_FAST),
-                             Int32{4242}, P(FOCUS_SPEED), P(SHAKE_SPEED), 4.0));
+  EXPECT_EQ(spy->focus,
+            Pack(600.0, P(FOCUS_SMOOTHING), P(OVERSHOOT_FOCUS), P(OVERSHOOT_FOCUS_FADE), focusObject->GetMg().off,
+                 SpyTag::kPosition, P(FOCUS_DRIFT_SMOOTH), false, P(TIME_OFFSET), P(FOCUS_DRIFT_SLOW),
+                 P(FOCUS_DRIFT_MEDIUM), P(FOCUS_DRIFT_FAST), Int32{4242}, P(FOCUS_SPEED), P(SHAKE_SPEED), 4.0));
 }
 
 TEST_F(StepWiring, JoltsGetTheIntervalInFramesAndTheTruncatedClock) {
-  EXPECT_EQ(spy->jolt, Pack(1.25, 4242.0, 17.0, Int32{10}, P(TIME_OFFSET), P(JOLT_POS_INTENSITY),
-                            P(JOLT_ROT_INTENSITY), P(JOLT_SMOOTH), true, 0.15 * P(OVERALL_SCALE),
-                            P(POSITION_INTENSITY), P(SHAKE_SPEED), P(RATIO_X), P(RATIO_Y), P(RATIO_Z), P(RATIO_H),
-                            P(RATIO_P), P(RATIO_B), P(ROTATION_INTENSITY), 0.1 * P(JOLT_FALLOFF), Int32{4}, true));
+  EXPECT_EQ(spy->jolt, Pack(1.25, 4242.0, 17.0, Int32{10}, P(TIME_OFFSET), P(JOLT_POS_INTENSITY), P(JOLT_ROT_INTENSITY),
+                            P(JOLT_SMOOTH), true, 0.15 * P(OVERALL_SCALE), P(POSITION_INTENSITY), P(SHAKE_SPEED),
+                            P(RATIO_X), P(RATIO_Y), P(RATIO_Z), P(RATIO_H), P(RATIO_P), P(RATIO_B),
+                            P(ROTATION_INTENSITY), 0.1 * P(JOLT_FALLOFF), Int32{4}, true));
 }
 
 TEST_F(StepWiring, CameraGetsTheLensValuesAndTheJoltedPoseInItsNearestForm) {
