@@ -10,6 +10,7 @@
 // Before every smoothing call both coefficients are set to 0, so a coefficient that the
 // smoothing cannot compute (its curve failed to allocate) leaves that spring unsmoothed.
 #include "hostsdk/checked.h"
+#include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -162,10 +163,7 @@ Vector VorbinCamClass::CalculateRotation(BaseContainer* data, BaseObject* target
   if (targetObject != nullptr && lookAt) {
     // Look-at: aim from this step's position. The axes are not orthogonal; only heading and
     // pitch mean anything, the bank is dropped.
-    const Vector d = targetPosition - cameraPosition;
-    const Matrix m(cameraPosition, maxon::Cross(d, Vector(0.0, 0.0, 1.0)).GetNormalized(),
-                   maxon::Cross(d, Vector(0.0, 1.0, 0.0)).GetNormalized(), d.GetNormalized());
-    Vector aim = MatrixToHPB(m, kOrder);
+    Vector aim = MatrixToHPB(LookAtMatrix(cameraPosition, targetPosition), kOrder);
     aim.z = 0.0;
     lag = 0.0;
     decay = 0.0;

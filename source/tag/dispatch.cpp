@@ -5,6 +5,7 @@
 // steps once, the document's first frame (and any negative time) restarts from the input
 // camera, and every other frame is a jump: reset, replay the noise clocks, one step.
 #include "CameraLoader.h"
+#include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -15,19 +16,6 @@ constexpr Float kSameFrameTolerance = 1e-6;
 // Closer than this to LAST_FRAME + 1 is the next frame.
 constexpr Float kNextFrameTolerance = 0.001;
 
-BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
-  BaseList2D* node = data.GetLink(id, doc);
-  if (node == nullptr) return nullptr;
-  switch (node->GetType()) {
-    case Ocamera:
-    case Onull:
-    case Ocube:
-    case Olight:
-      return static_cast<BaseObject*>(node);
-    default:
-      return nullptr;
-  }
-}
 
 }  // namespace
 

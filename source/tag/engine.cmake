@@ -12,4 +12,5 @@ set(VC_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/calculators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/links.cpp
 )

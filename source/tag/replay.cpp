@@ -6,31 +6,13 @@
 // overshoot or jolt is simulated for those frames.
 #include "CameraLoader.h"
 #include "tag/EngineConstants.h"
+#include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
 namespace {
 
-BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
-  BaseList2D* node = data.GetLink(id, doc);
-  if (node == nullptr) return nullptr;
-  switch (node->GetType()) {
-    case Ocamera:
-    case Onull:
-    case Ocube:
-    case Olight:
-      return static_cast<BaseObject*>(node);
-    default:
-      return nullptr;
-  }
-}
 
-// The look-at matrix of the reset: x = d x Z, y = d x Y, z = d, each normalised (not orthogonal).
-Matrix LookAtMatrix(const Vector& from, const Vector& to) {
-  const Vector d = to - from;
-  return Matrix(from, maxon::Cross(d, Vector(0.0, 0.0, 1.0)).GetNormalized(),
-                maxon::Cross(d, Vector(0.0, 1.0, 0.0)).GetNormalized(), d.GetNormalized());
-}
 
 }  // namespace
 

@@ -5,26 +5,12 @@
 // first step after it starts from rest exactly where the input camera is. Each stage can stop
 // the reset (no input camera, an unreadable parameter); what was written before stays.
 #include "CameraLoader.h"
+#include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
 namespace {
 
-// A link of `data` resolved in doc, as an object. A link that names anything but an object
-// (a tag, say) counts as empty: it is never used as an object.
-BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
-  BaseList2D* node = data.GetLink(id, doc);
-  if (node == nullptr) return nullptr;
-  switch (node->GetType()) {
-    case Ocamera:
-    case Onull:
-    case Ocube:
-    case Olight:
-      return static_cast<BaseObject*>(node);
-    default:
-      return nullptr;
-  }
-}
 
 // The look-at rotation from `from` toward `to`, built as the rotation calculator builds it
 // (x = d x Z, y = d x Y, z = d, not orthogonal): heading and pitch aim along d, while the bank
@@ -32,10 +18,7 @@ BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc)
 // dropped before the unwrapping: with it still in, the unwrapping may pick the twin form
 // (h + pi, pi - p, b + pi), whose bank 0 would turn the camera upside down.
 Vector LookAtRotation(const Vector& from, const Vector& to) {
-  const Vector d = to - from;
-  const Matrix m(from, maxon::Cross(d, Vector(0.0, 0.0, 1.0)).GetNormalized(),
-                 maxon::Cross(d, Vector(0.0, 1.0, 0.0)).GetNormalized(), d.GetNormalized());
-  Vector hpb = MatrixToHPB(m, ROTATIONORDER::HPB);
+  Vector hpb = MatrixToHPB(LookAtMatrix(from, to), ROTATIONORDER::HPB);
   hpb.z = 0.0;
   return GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
 }

@@ -7,6 +7,7 @@
 // (in that order, ending at the first read that fails) and hands the values in.
 #include "CameraLoader.h"
 #include "tag/EngineConstants.h"
+#include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -34,20 +35,6 @@ class ParamReader {
   Bool ok_ = true;
 };
 
-// A link of `data` resolved in doc, as an object; a link to anything else counts as none.
-BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
-  BaseList2D* node = data.GetLink(id, doc);
-  if (node == nullptr) return nullptr;
-  switch (node->GetType()) {
-    case Ocamera:
-    case Onull:
-    case Ocube:
-    case Olight:
-      return static_cast<BaseObject*>(node);
-    default:
-      return nullptr;
-  }
-}
 
 Vector GlobalPosition(BaseObject* op) { return op != nullptr ? op->GetMg().off : Vector(); }
 
