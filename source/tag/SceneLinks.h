@@ -10,3 +10,9 @@ BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc)
 // The look-at matrix at `from` toward `to`: x = d x Z, y = d x Y, z = d, each normalised and
 // not made orthogonal. A zero axis (d zero, or along world Y or Z) stays zero.
 Matrix LookAtMatrix(const Vector& from, const Vector& to);
+
+// The start rotation aimed from `from` at `to`, as the reset and the jump replay put the camera:
+// the HPB of LookAtMatrix with its bank dropped, then unwrapped against (0, 0, 0). The bank of
+// that matrix (+-90 degrees whenever d has an x part) means nothing; dropping it only after the
+// unwrapping lets the twin form (h + pi, pi - p, b + pi) win, whose bank 0 is upside down.
+Vector LookAtRotation(const Vector& from, const Vector& to);

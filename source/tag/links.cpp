@@ -19,3 +19,9 @@ Matrix LookAtMatrix(const Vector& from, const Vector& to) {
   return Matrix(from, maxon::Cross(d, Vector(0.0, 0.0, 1.0)).GetNormalized(),
                 maxon::Cross(d, Vector(0.0, 1.0, 0.0)).GetNormalized(), d.GetNormalized());
 }
+
+Vector LookAtRotation(const Vector& from, const Vector& to) {
+  Vector hpb = MatrixToHPB(LookAtMatrix(from, to), ROTATIONORDER::HPB);
+  hpb.z = 0.0;
+  return GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
+}

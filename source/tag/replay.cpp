@@ -10,16 +10,9 @@
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
-namespace {
-
-
-
-}  // namespace
-
 void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObject* camera) {
   if (camera == nullptr || data == nullptr) return;
   BaseDocument* doc = camera->GetDocument();
-  if (doc == nullptr) return;
   const Vector zero;
 
   // Clear the state the replay starts from.
@@ -47,6 +40,8 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   data->SetFloat(JOLT_ROT_AMOUNT_ENERGY, 0.0);
   data->SetFloat(JOLT_POS_AMOUNT_ENERGY, 0.0);
 
+  // A camera outside any document resolves no input camera: the state stays cleared.
+  if (doc == nullptr) return;
   BaseObject* input = LinkedObject(*data, INPUT_CAMERA, doc);
   if (input == nullptr) return;
 
@@ -57,12 +52,8 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   BaseObject* target = LinkedObject(*data, TARGET_OBJECT, doc);
   GeData lookAtOn;
   if (!data->GetParameter(DescID(ENABLE_TARGET), lookAtOn)) return;
-  if (target != nullptr && lookAtOn.GetBool()) {
-    Vector look = GetOptimalAngle(hpb, MatrixToHPB(LookAtMatrix(pos, target->GetMg().off), ROTATIONORDER::HPB),
-                                  ROTATIONORDER::HPB);
-    look.z = 0.0;
-    hpb = look;
-  }
+  // Aimed as the reset aims: unwrapping the banked look-at first could turn the camera upside down.
+  if (target != nullptr && lookAtOn.GetBool()) hpb = LookAtRotation(pos, target->GetMg().off);
   data->SetFloat(JOLT_ROT_PREV_AMOUNT, 0.0);
   data->SetFloat(JOLT_POS_AMOUNT, 0.0);
   data->SetFloat(JOLT_ROT_AMOUNT, 0.0);
@@ -96,10 +87,12 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   if (!engine::BuildEasingCurve(curve, engine::kClockEasingCurve)) return;
   GeData seedData;
   if (!data->GetParameter(DescID(SEED), seedData)) return;
-  const Float seed = seedData.GetFloat();
-  const Vector point(seed + static_cast<Float>(engine::kClockNoisePoint[0]),
-                     seed + static_cast<Float>(engine::kClockNoisePoint[1]),
-                     seed + static_cast<Float>(engine::kClockNoisePoint[2]));
+  // The seed taken as the step takes it (Int32, wrapped sums): as a Float, a seed with a fraction
+  // or beyond the Int32 range would replay other noise than the play drew.
+  const Int32 seed = seedData.GetInt32();
+  const Vector point(static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[0])),
+                     static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[1])),
+                     static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[2])));
   const Float focusSpeed = data->GetFloat(FOCUS_SPEED);
   const Float zoomSpeed = data->GetFloat(ZOOM_SPEED);
 

@@ -9,22 +9,6 @@
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
-namespace {
-
-
-// The look-at rotation from `from` toward `to`, built as the rotation calculator builds it
-// (x = d x Z, y = d x Y, z = d, not orthogonal): heading and pitch aim along d, while the bank
-// of such a matrix (+-90 degrees whenever d has an x part) means nothing and is dropped. It is
-// dropped before the unwrapping: with it still in, the unwrapping may pick the twin form
-// (h + pi, pi - p, b + pi), whose bank 0 would turn the camera upside down.
-Vector LookAtRotation(const Vector& from, const Vector& to) {
-  Vector hpb = MatrixToHPB(LookAtMatrix(from, to), ROTATIONORDER::HPB);
-  hpb.z = 0.0;
-  return GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
-}
-
-}  // namespace
-
 void VorbinCamClass::SetContainersEmpty(Int32 base, BaseContainer* data, Int32 kind, maxon::Mat3 m, Float value) {
   if (data == nullptr) return;
   Vector start;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "step_rig.h"
 
@@ -79,6 +80,7 @@ TEST_F(Replay, EndsWhereALinkOrReadFailsWithTheClocksReplayedSoFar) {
   const UInt64 in = input->GetUniqueId();
   const Case cases[] = {
       {"no input camera", [this] { data->SetLink(INPUT_CAMERA, nullptr); }, false},
+      {"camera in no document", [this] { camera->Remove(); }, false},
       {"look-at switch", [&h] { h.faults.FailContainerRead(ENABLE_TARGET); }, false},
       {"input focal length", [&h, in] { h.faults.FailParameterRead(in, CAMERA_FOCAL_LENGTH); }, false},
       {"seed", [&h] { h.faults.FailContainerRead(SEED); }, true},
@@ -95,6 +97,7 @@ TEST_F(Replay, EndsWhereALinkOrReadFailsWithTheClocksReplayedSoFar) {
     Replayed(40);
     h.faults.Reset();
     data->SetLink(INPUT_CAMERA, input);
+    if (camera->GetDocument() == nullptr) doc->InsertObject(camera);
     // The first replayed frame advances by the cleared step, so a loop that ends at once keeps 0.
     EXPECT_EQ(Clock(SHAKE_TIME), 0.0);
     EXPECT_EQ(Clock(CLOCK_STEP), 0.0);
@@ -103,13 +106,51 @@ TEST_F(Replay, EndsWhereALinkOrReadFailsWithTheClocksReplayedSoFar) {
 }
 
 TEST_F(Replay, LookAtPutsTheCameraOnTheTargetWithoutBank) {
+  struct Case {
+    const char* name;
+    Vector toTarget;  // from the input camera
+  } cases[] = {
+      {"ahead", Vector(300.0, -30.0, 1100.0)},
+      {"steeply above and behind", Vector(-20.0, 500.0, -150.0)},  // heading near pi, pitch near 75 degrees
+  };
   data->SetBool(ENABLE_TARGET, true);
-  Replayed(20);
-  const Matrix mg = camera->GetMg();
-  const Vector aim = (target->GetMg().off - mg.off).GetNormalized();
-  constexpr Float kAimTolerance = 1e-9;
-  EXPECT_LT((mg.V3() - aim).GetLength(), kAimTolerance);
-  EXPECT_NEAR(MatrixToHPB(mg, ROTATIONORDER::HPB).z, 0.0, kAimTolerance);
+  input->SetMg(steprig::InputAt(20));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix tm;
+    tm.off = input->GetMg().off + c.toTarget;
+    target->SetMg(tm);
+    Replayed(20);
+    const Matrix mg = camera->GetMg();
+    constexpr Float kAimTolerance = 1e-9;
+    EXPECT_LT((mg.V3() - c.toTarget.GetNormalized()).GetLength(), kAimTolerance);
+    // Level and upright: the x axis has no height and the y axis points up.
+    EXPECT_NEAR(mg.V1().y, 0.0, kAimTolerance);
+    EXPECT_GT(mg.V2().y, 0.0);
+  }
+}
+
+// A play stores whatever the seed entry holds; the replay must draw the noise the step drew.
+TEST_F(Replay, ClocksMatchAPlayWhateverTheSeedHolds) {
+  const struct {
+    const char* name;
+    GeData seed;
+  } cases[] = {
+      {"whole Int32", GeData(Int32{4711})},
+      {"Float with a fraction", GeData(4711.75)},
+      {"largest Int32", GeData(std::numeric_limits<Int32>::max())},
+  };
+  const Int32 clocks[] = {SHAKE_TIME, FOCUS_DRIFT_TIME, ZOOM_DRIFT_TIME, JOLT_TIME, CLOCK_STEP};
+  constexpr Int32 kJumpTo = 25;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data->SetData(SEED, c.seed);
+    for (Int32 f = 0; f < kJumpTo; ++f) EvaluateAt(f);
+    Float played[5];
+    for (int i = 0; i < 5; ++i) played[i] = Clock(clocks[i]);
+    Replayed(kJumpTo);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Clock(clocks[i]), played[i]) << "clock " << clocks[i];
+  }
 }
 
 }  // namespace
