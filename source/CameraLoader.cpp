@@ -49,6 +49,8 @@ Bool TakeOverInputCamera(BaseObject* src, BaseObject* dst, TakeOverForm form) {
   desc->BrowseFree(handle);
 
   if (form == TakeOverForm::LOADER) {
+    // Undoing the loader must give the user's camera back its name, colour mode and visibility.
+    if (BaseDocument* doc = src->GetDocument(); doc != nullptr) doc->AddUndo(UNDOTYPE::CHANGE, src);
     RenameDefaultCamera(src);
     src->SetParameter(DescID(OBJECT_USE_COLOR), GeData(0.0), DESCFLAGS_SET::NONE);
   } else {

@@ -38,8 +38,10 @@ class VorbinCommand : public CommandData {
 };
 
 enum class TakeOverForm {
-  // Reads and writes are not checked and the walk runs to the end; afterwards the source's
+  // A failed read skips its entry and the walk runs to the end; afterwards the source's
   // display-colour mode (907) is switched off. The destination's name comes along with the walk.
+  // A change step for the source is recorded in its document (inside the caller's undo group)
+  // before the source is renamed.
   LOADER,
   // A failed read ends the walk where it is (what was copied stays); the destination keeps its
   // own name; the source's display colour mode and editor mode are left alone.

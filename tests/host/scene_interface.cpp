@@ -69,7 +69,7 @@ TEST_F(SceneInterfaceTest, DropArrivesHeldThenReleased) {
   EXPECT_EQ(host::UserDropObjects(tag, {null, null}).flagsReleased, 0);
 }
 
-TEST_F(SceneInterfaceTest, CameraCommandAddsAnActiveCameraWithoutUndo) {
+TEST_F(SceneInterfaceTest, CameraCommandAddsAnActiveCameraAsOneUndoStep) {
   BaseObject* existing = Insert(Onull, "Existing");
   host::RunCommand(Ocamera, 0);
   BaseObject* cam = doc_->GetFirstObject();
@@ -77,7 +77,11 @@ TEST_F(SceneInterfaceTest, CameraCommandAddsAnActiveCameraWithoutUndo) {
   EXPECT_EQ(cam->GetType(), Ocamera);
   EXPECT_EQ(cam->GetName(), String("Camera"));
   EXPECT_EQ(doc_->GetActiveObject(), cam);
-  EXPECT_EQ(host::UndoCount(doc_), 0);
+  EXPECT_EQ(host::UndoCount(doc_), 1);
+  ASSERT_TRUE(host::Undo(doc_));
+  EXPECT_EQ(host::CollectObjects(doc_), std::vector<BaseObject*>{existing});
+  ASSERT_TRUE(host::Redo(doc_));
+  EXPECT_EQ(doc_->GetFirstObject(), cam);
   host::Host::Get().activeDocument = nullptr;
   host::RunCommand(Ocamera, 0);  // no document: nothing but the record
   host::RunCommand(555, 0);

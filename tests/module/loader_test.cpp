@@ -124,15 +124,45 @@ TEST_F(Loader, ActiveCameraIsTakenOverLinkedAndHidden) {
   }
 }
 
-TEST_F(Loader, OneUndoRemovesTheRigAndKeepsTheInputCamera) {
+TEST_F(Loader, OneUndoRemovesTheRigAndGivesTheInputCameraBack) {
   BaseObject* src = AddCamera("Camera");
   doc_->SetActiveObject(src);
   host::RunCommand(COMMAND_PLUGIN_ID, 0);  // as the user runs it
   ASSERT_EQ(Names(doc_), (std::vector<std::string>{"VorbinCam", "VC Input Cam"}));
+  ASSERT_EQ(src->GetEditorMode(), MODE_OFF);
 
   ASSERT_TRUE(host::Undo(doc_));
   EXPECT_EQ(host::CollectObjects(doc_), std::vector<BaseObject*>{src});
   EXPECT_TRUE(host::CollectTags(doc_).empty());
+  // The user's camera as it was: name, display-colour mode and visibility.
+  EXPECT_EQ(src->GetName(), String("Camera"));
+  EXPECT_EQ(Param(src, OBJECT_USE_COLOR), GeData(Int32(2)));
+  EXPECT_EQ(src->GetEditorMode(), 0);
+
+  ASSERT_TRUE(host::Redo(doc_));
+  BaseObject* rig = ExpectRig();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(InputCamera(rig), src);
+  EXPECT_EQ(src->GetName(), String("VC Input Cam"));
+  EXPECT_EQ(src->GetEditorMode(), MODE_OFF);
+}
+
+TEST_F(Loader, AfterAYesOneUndoAlsoRemovesTheHostsCamera) {
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  doc_->InsertObject(cube);
+  host::Host::Get().script.questions.push_back(true);
+  host::RunCommand(COMMAND_PLUGIN_ID, 0);
+  ASSERT_EQ(Names(doc_), (std::vector<std::string>{"VorbinCam", "VC Input Cam", "Cube"}));
+  EXPECT_EQ(host::UndoCount(doc_), 1) << "the host's camera joins the loader's group";
+
+  ASSERT_TRUE(host::Undo(doc_));
+  EXPECT_EQ(host::CollectObjects(doc_), std::vector<BaseObject*>{cube});
+
+  ASSERT_TRUE(host::Redo(doc_));
+  ASSERT_EQ(Names(doc_), (std::vector<std::string>{"VorbinCam", "VC Input Cam", "Cube"}));
+  BaseObject* rig = ExpectRig();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(InputCamera(rig), rig->GetNext());
 }
 
 TEST_F(Loader, WithoutCameraAYesMakesTheHostsCameraTheInput) {
@@ -203,7 +233,12 @@ TEST_F(Loader, WithoutActiveViewEverythingButTheViewIsDone) {
 TEST_F(Loader, TagThatCannotBeAllocatedLeavesACameraWithoutLink) {
   BaseObject* src = AddCamera("Camera");
   doc_->SetActiveObject(src);
-  doc_->SetActiveTag(nullptr);
+  // A tag the user had selected: the run replaces the selection even without a tag of its own.
+  BaseTag* selected = BaseTag::Alloc(TAG_PLUGIN_ID);
+  ASSERT_NE(selected, nullptr);
+  src->InsertTag(selected);
+  doc_->SetActiveTag(selected);
+  ASSERT_EQ(doc_->GetActiveTag(), selected);
   host::Host::Get().faults.Arm(hostsdk::FaultKind::TAG);
 
   EXPECT_TRUE(Command()->Execute(doc_));

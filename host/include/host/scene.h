@@ -55,8 +55,9 @@ BaseTag* NewTag(Int32 type);
 void DeleteTag(BaseTag* tag);
 
 // A new, not yet inserted track of owner's parameter id; null for a null owner, an
-// empty id or when the TRACK fault hits. The curve is made on the first
-// GetCurve(create = true), counted against the CURVE fault; AddKey counts KEY.
+// empty id or when the TRACK fault hits. Trailing levels of ID 0 are dropped: (1010, 0)
+// makes the track of 1010. The curve is made on the first GetCurve(create = true),
+// counted against the CURVE fault; AddKey counts KEY.
 CTrack* NewTrack(BaseList2D* owner, const DescID& id);
 // Takes the track off its node (if any) and frees it. Null is ignored.
 void DeleteTrack(CTrack* t);
@@ -76,9 +77,10 @@ BaseContainer DataTypeDefault(Int32 dtype);
 
 // Runs a host command as a menu would, recording id in Host::Get().records.commandsCalled:
 // 5103 (Ocamera) makes a camera named "Camera" at the top of Host::Get().activeDocument
-// and makes it the active object, recording no undo; a registered plug-in command
-// calls its CommandData::Execute(activeDocument). Anything else, or no active
-// document, does nothing more.
+// and makes it the active object, with one NEWOBJ undo step (inside a caller's open
+// group it joins that group; no camera when the OBJECT fault hits its allocation); a
+// registered plug-in command calls its CommandData::Execute(activeDocument). Anything
+// else, or no active document, does nothing more.
 void RunCommand(Int32 id, Int32 subid);
 
 // ---------------------------------------------------------------------------
@@ -96,7 +98,8 @@ void DeleteAllDocuments();
 
 // Sets fps (values below 1 become 1) and writes 1001 = fps into the general settings.
 void SetDocumentFps(BaseDocument* doc, Int32 fps);
-// Sets the minimum and maximum time (max below min is raised to min).
+// Sets the minimum and maximum time as given: a first frame after the last is a range
+// without frames, which a bake over the range must cope with.
 void SetDocumentTimeRange(BaseDocument* doc, const BaseTime& minTime, const BaseTime& maxTime);
 // The document's live general settings: what GetData(GENERAL) copies. Tests may
 // empty it or remove 1001 to see how a module copes (faults.emptySettings also
@@ -129,6 +132,12 @@ BaseTag* CloneTag(BaseTag* tag);
 // container (no description defaults are filled). Null as NewTag, without counting
 // the TAG fault.
 BaseTag* LoadTag(Int32 type, const BaseContainer& data);
+
+// The DIRTYFLAGS that SetDirty marked on an object, tag or document, or-ed together, since
+// it was made or last cleared (what the interface would redraw); 0 for null. Clearing is the
+// interface having redrawn.
+Int32 DirtyFlags(BaseList2D* node);
+void ClearDirtyFlags(BaseList2D* node);
 
 // Gives a loose node (object or tag, not in a document) the saved id uid; false
 // when uid is 0 or the node is in a document. Later fresh ids stay above it. A node

@@ -85,8 +85,14 @@ void RunCommand(Int32 id, Int32 subid) {
   Document* doc = AsDocument(h.activeDocument);
   if (id == Ocamera) {
     if (doc == nullptr) return;
-    auto* cam = new Object(Ocamera);
+    // An allocation like any other: an armed OBJECT fault leaves the document without a new camera.
+    BaseObject* cam = NewObject(Ocamera);
+    if (cam == nullptr) return;
+    // Undoable like any object the user makes; inside a caller's open group it joins that group.
+    doc->StartUndo();
     doc->InsertObject(cam, nullptr, nullptr);
+    doc->AddUndo(UNDOTYPE::NEWOBJ, cam);
+    doc->EndUndo();
     doc->SetActiveObject(cam);
     return;
   }
