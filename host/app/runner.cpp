@@ -519,8 +519,9 @@ class Session {
     for (; dialogs_ < r.dialogs.size(); ++dialogs_) {
       const host::DialogRecord& d = r.dialogs[dialogs_];
       std::string s = "[dialog] " + d.kind + " " + Quote(d.text.GetUtf8());
+      const Bool shown = d.kind == "message" || d.kind == "error";  // nothing to answer
       if (d.kind == "question") s += d.answer ? " -> yes" : " -> no";
-      else if (d.kind != "message") s += d.answer ? " -> " + Quote(d.reply.GetUtf8()) : " -> cancelled";
+      else if (!shown) s += d.answer ? " -> " + Quote(d.reply.GetUtf8()) : " -> cancelled";
       Line(s);
     }
     for (; web_ < r.openedHtml.size(); ++web_) Line("[web] " + r.openedHtml[web_].GetUtf8());

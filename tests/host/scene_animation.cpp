@@ -167,6 +167,18 @@ TEST_F(SceneEvaluationTest, TracksSetParametersAtTheDocumentTime) {
   EXPECT_EQ(bc->GetData(kToggle).GetType(), DA_LONG);
 }
 
+TEST_F(SceneEvaluationTest, ATrackMadeWithComponentZeroIsTheParametersOwn) {
+  // Tracks rebuilt from saved (parameter, component) pairs: a one-level parameter saved component 0.
+  BaseObject* cam = Insert(Ocamera, "Cam");
+  CCurve* focus = NewCurve(cam, DescID(DescLevel(CAMERA_FOCUS_DISTANCE), DescLevel(0)));
+  Key(focus, 0, 750.0);
+  CTrack* t = cam->FindCTrack(DescID(CAMERA_FOCUS_DISTANCE));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetDescriptionID(), DescID(CAMERA_FOCUS_DISTANCE));
+  ASSERT_TRUE(host::EvaluateFrame(doc_, 0));
+  EXPECT_EQ(cam->GetDataInstance()->GetFloat(CAMERA_FOCUS_DISTANCE), 750.0);
+}
+
 TEST_F(SceneEvaluationTest, ExpressionsRunAfterTracksInPriorityOrder) {
   struct Spec {
     const char* name;
@@ -239,9 +251,10 @@ TEST_F(SceneEvaluationTest, SettingsAreACopyWithTheFrameRate) {
   host::DocumentSettings(doc_)->RemoveData(DOCUMENT_FRAME_RATE);
   EXPECT_FALSE(doc_->GetData(DOCUMENTSETTINGS::GENERAL).Contains(DOCUMENT_FRAME_RATE));
 
+  // A first frame after the last is kept: a range without frames, not a range of one.
   host::SetDocumentTimeRange(doc_, Frame(10), Frame(5));
   EXPECT_EQ(doc_->GetMinTime(), Frame(10));
-  EXPECT_EQ(doc_->GetMaxTime(), Frame(10));
+  EXPECT_EQ(doc_->GetMaxTime(), Frame(5));
 }
 
 }  // namespace

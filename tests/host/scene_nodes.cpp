@@ -66,6 +66,15 @@ TEST_F(SceneParametersTest, ObjectAllocationFaultFailsOnce) {
   EXPECT_NE(c, nullptr);
   BaseObject::Free(a);
   BaseObject::Free(c);
+
+  // The host's camera command allocates the same way: when it hits, no camera appears.
+  BaseObject* cube = Insert(Ocube, "Cube");
+  host::Host::Get().faults.Arm(hostsdk::FaultKind::OBJECT);
+  host::RunCommand(Ocamera, 0);
+  EXPECT_EQ(host::CollectObjects(doc_), std::vector<BaseObject*>{cube});
+  EXPECT_EQ(host::UndoCount(doc_), 0);
+  host::RunCommand(Ocamera, 0);
+  EXPECT_EQ(doc_->GetFirstObject()->GetType(), Ocamera);
 }
 
 TEST_F(SceneParametersTest, ComponentsUnknownIdsAndReadFaults) {
@@ -114,6 +123,36 @@ TEST_F(SceneParametersTest, TagPriorityLivesInTheNode) {
   EXPECT_EQ(static_cast<const PriorityData*>(v.GetCustomDataType(CUSTOMDATATYPE_PRIORITY))->GetPriority(), 111);
   EXPECT_FALSE(tag->GetDataInstance()->Contains(EXPRESSION_PRIORITY));
   EXPECT_FALSE(tag->SetParameter(DescID(EXPRESSION_PRIORITY), GeData(5.0)));
+}
+
+TEST_F(SceneParametersTest, DirtyMarksStayOnTheirNodeUntilCleared) {
+  BaseTag* tag = AddTag(Insert(Onull, "N"));
+  EXPECT_EQ(host::DirtyFlags(tag), 0);
+  tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
+  tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
+  EXPECT_EQ(host::DirtyFlags(tag), static_cast<Int32>(DIRTYFLAGS::DESCRIPTION));
+  EXPECT_EQ(host::DirtyFlags(tag->GetObject()), 0);
+  host::ClearDirtyFlags(tag);
+  EXPECT_EQ(host::DirtyFlags(tag), 0);
+  EXPECT_EQ(host::DirtyFlags(nullptr), 0);
+}
+
+TEST_F(SceneParametersTest, DataInstanceFaultHidesTheContainerOnly) {
+  BaseObject* cam = Insert(Ocamera, "Cam");
+  BaseTag* tag = AddTag(cam);
+  host::Faults& f = host::Host::Get().faults;
+  f.FailDataInstance(tag->GetUniqueId());
+  EXPECT_EQ(tag->GetDataInstance(), nullptr);
+  EXPECT_NE(cam->GetDataInstance(), nullptr);
+  // The node keeps its values: parameter access goes on.
+  GeData v;
+  EXPECT_TRUE(tag->GetParameter(DescID(kSpeed), v));
+  EXPECT_EQ(v.GetFloat(), 2.5);
+  f.FailDataInstance(0);
+  EXPECT_EQ(cam->GetDataInstance(), nullptr);
+  f.Reset();
+  ASSERT_NE(tag->GetDataInstance(), nullptr);
+  EXPECT_EQ(tag->GetDataInstance()->GetFloat(kSpeed), 2.5);
 }
 
 using SceneMatrixTest = SceneTest;

@@ -252,6 +252,65 @@ TEST_F(SystemTest, OpenRefusals) {
   EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(SystemTest, ReadFaultFailsAGoodFileAfterItsOpen) {
+  ASSERT_TRUE(host::WriteHyperFile(Path("f"), HYPERFILE_IDENT_TEMP, ValidContainer()));
+  ASSERT_TRUE(host::WriteHyperFile(Path("g"), HYPERFILE_IDENT_TEMP, ValidContainer()));
+  Host::Get().faults.FailFileRead(Path("f"));
+  AutoAlloc<HyperFile> hf;
+  ASSERT_TRUE(hf->Open(HYPERFILE_IDENT_TEMP, Path("f"), FILEOPEN::READ, FILEDIALOG::IGNOREOPEN));
+  BaseContainer bc = Sentinel();
+  EXPECT_FALSE(hf->ReadContainer(&bc, true));
+  EXPECT_EQ(bc, Sentinel());
+  EXPECT_FALSE(hf->Close());
+  // Only that path: another file still reads.
+  ASSERT_TRUE(hf->Open(HYPERFILE_IDENT_TEMP, Path("g"), FILEOPEN::READ, FILEDIALOG::IGNOREOPEN));
+  EXPECT_TRUE(hf->ReadContainer(&bc, true));
+  EXPECT_EQ(bc, ValidContainer());
+  EXPECT_TRUE(hf->Close());
+  Host::Get().faults.FailFileRead(Filename());  // every path
+  ASSERT_TRUE(hf->Open(HYPERFILE_IDENT_TEMP, Path("g"), FILEOPEN::READ, FILEDIALOG::IGNOREOPEN));
+  EXPECT_FALSE(hf->ReadContainer(&bc, true));
+}
+
+TEST_F(SystemTest, FileErrorsShowTheHostsOwnDialogAsAsked) {
+  const std::vector<unsigned char> valid = Bytes(kData + "valid.vchf");
+  WriteText(Str("cut"), std::string(valid.begin(), valid.begin() + 40));  // opens, does not read
+  struct Case {
+    FILEDIALOG dialogs;
+    const char* file;
+    size_t shown;
+  };
+  const Case cases[] = {
+      {FILEDIALOG::IGNOREOPEN, "missing", 0}, {FILEDIALOG::IGNOREOPEN, "cut", 1}, {FILEDIALOG::ANY, "missing", 1},
+      {FILEDIALOG::ANY, "cut", 1},            {FILEDIALOG::NONE, "missing", 0},   {FILEDIALOG::NONE, "cut", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Host::Get().records.dialogs.clear();
+    AutoAlloc<HyperFile> hf;
+    BaseContainer bc;
+    if (hf->Open(HYPERFILE_IDENT_TEMP, Path(c.file), FILEOPEN::READ, c.dialogs)) {
+      EXPECT_FALSE(hf->ReadContainer(&bc, true));
+    }
+    const std::vector<host::DialogRecord>& d = Host::Get().records.dialogs;
+    ASSERT_EQ(d.size(), c.shown);
+    if (c.shown == 1) {
+      EXPECT_EQ(d[0].kind, "error");
+      EXPECT_NE(d[0].text.GetUtf8().find(Str(c.file)), std::string::npos) << d[0].text.GetUtf8();
+    }
+  }
+  // A save whose folder went away before it was committed.
+  Host::Get().records.dialogs.clear();
+  std::filesystem::create_directories(Str("gone"));
+  AutoAlloc<HyperFile> hf;
+  ASSERT_TRUE(hf->Open(HYPERFILE_IDENT_TEMP, Path("gone/f"), FILEOPEN::WRITE, FILEDIALOG::IGNOREOPEN));
+  EXPECT_TRUE(hf->WriteContainer(Sentinel()));
+  std::filesystem::remove_all(Str("gone"));
+  EXPECT_FALSE(hf->Close());
+  ASSERT_EQ(Host::Get().records.dialogs.size(), 1u);
+  EXPECT_EQ(Host::Get().records.dialogs[0].kind, "error");
+}
+
 TEST_F(SystemTest, FailedWriteKeepsThePreviousFile) {
   ASSERT_TRUE(host::WriteHyperFile(Path("f"), HYPERFILE_IDENT_TEMP, Sentinel()));
   const std::string before = ReadText(Str("f"));

@@ -154,6 +154,11 @@ TEST_F(SystemTest, BitmapAcceptsOnlyAValidPngHeader) {
   }
   AutoAlloc<BaseBitmap> bmp;
   EXPECT_EQ(bmp->Init(Path("missing.png")), IMAGERESULT::NOTEXISTING);
+  // A good file that a test makes unopenable loads like a missing one; the others still load.
+  Host::Get().faults.FailFileOpen(Path("ok"));
+  EXPECT_EQ(bmp->Init(Path("ok")), IMAGERESULT::NOTEXISTING);
+  EXPECT_EQ(bmp->GetBw(), 0);
+  EXPECT_EQ(bmp->Init(Path("grey1")), IMAGERESULT::OK);
   Host::Get().faults.Arm(hostsdk::FaultKind::BITMAP);
   BaseBitmap* none = BaseBitmap::Alloc();
   EXPECT_EQ(none, nullptr);
@@ -167,6 +172,9 @@ TEST_F(SystemTest, ModuleBitmapsAreCachedAndIconsKeepTheirOwnCopy) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(t.AutoBitmap(Path("mod"), "icon.png", 1.0), a);
   EXPECT_EQ(t.AutoBitmap(Path("mod"), "missing.png", 1.0), nullptr);
+  WriteText(Str("mod/res/locked.png"), Png(16, 16, 8, 6));
+  Host::Get().faults.FailFileOpen(Path("mod/res/locked.png"));
+  EXPECT_EQ(t.AutoBitmap(Path("mod"), "locked.png", 1.0), nullptr);
 
   BaseBitmap* mine = BaseBitmap::Alloc();
   ASSERT_NE(mine, nullptr);

@@ -40,12 +40,19 @@ class Faults {
   // C4DAtom::GetParameter of that id fails (uid 0: on every node) until cleared.
   void FailParameterRead(UInt64 uid, Int32 id) { paramReads_.push_back({uid, id}); }
   Bool ParameterReadFails(UInt64 uid, Int32 id) const;
+  // BaseList2D::GetDataInstance of that node answers null (uid 0: of every node) until cleared;
+  // the host's own code keeps using the container.
+  void FailDataInstance(UInt64 uid) { dataInstances_.push_back(uid); }
+  Bool DataInstanceFails(UInt64 uid) const;
   // BaseContainer::GetParameter of that id fails on every container until cleared.
   void FailContainerRead(Int32 id) { containerReads_.push_back(id); }
   Bool ContainerReadFails(Int32 id) const;
-  // File opens (HyperFile) of that exact path fail; an empty path fails every open.
+  // File opens (HyperFile::Open, BaseBitmap::Init) of that exact path fail; an empty path fails every open.
   void FailFileOpen(const Filename& path) { fileOpens_.push_back(path); }
   Bool FileOpenFails(const Filename& path) const;
+  // HyperFile::ReadContainer of a file opened from that exact path fails; an empty path fails every read.
+  void FailFileRead(const Filename& path) { fileReads_.push_back(path); }
+  Bool FileReadFails(const Filename& path) const;
 
   Bool emptySettings = false;         // BaseDocument::GetData(GENERAL) is empty
   Bool inputStateFails = false;       // GetInputState answers false
@@ -69,8 +76,10 @@ class Faults {
     Int32 id;
   };
   std::vector<ParamFault> paramReads_;
+  std::vector<UInt64> dataInstances_;
   std::vector<Int32> containerReads_;
   std::vector<Filename> fileOpens_;
+  std::vector<Filename> fileReads_;
 };
 
 // What the scripted user answers. Without an answer a question is No, a rename or folder choice is cancelled.
@@ -83,8 +92,8 @@ struct UserScript {
 };
 
 struct DialogRecord {
-  std::string kind;  // "question", "message", "rename", "fileselect"
-  String text;       // the question, message or title; a rename's starting text
+  std::string kind;  // "question", "message", "rename", "fileselect"; "error": the host's own file error
+  String text;       // the question, message, error or title; a rename's starting text
   Bool answer = false;
   String reply;  // the typed name or chosen path when answered
 };

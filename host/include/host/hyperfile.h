@@ -42,9 +42,12 @@ Bool ReadHyperFile(const Filename& path, Int32 ident, BaseContainer* bc, std::st
 
 // The HyperFile the table hands out; null when the HYPERFILE fault is armed.
 // Open fails for a missing or unreadable file, a header that does not match (identifier
-// included), a missing target folder or an armed FailFileOpen; FILEDIALOG is ignored (no dialogs).
+// included), a missing target folder or an armed FailFileOpen. A failure is also shown as the
+// host's own error dialog (an "error" DialogRecord holding the message) as FILEDIALOG asks:
+// NONE never, ANY always, IGNOREOPEN for every failure but that of Open.
 // A write is committed at Close (or Free); ReadContainer with flush replaces the container's
-// entries, without it merges them. After a failed read the file stays failed until closed.
+// entries, without it merges them, and fails for damaged bytes or an armed FailFileRead. After a
+// failed read the file stays failed until closed.
 HyperFile* NewHyperFile();
 void DeleteHyperFile(HyperFile* hf);
 // The last error of a host HyperFile (empty when none).

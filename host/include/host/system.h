@@ -70,7 +70,8 @@ Bool InputState(Int32 askdevice, Int32 askchannel, BaseContainer& res);
 
 // Bitmaps: Init reads the file and accepts a PNG whose signature and IHDR chunk (length,
 // CRC, size, bit depth and colour type) are valid; width and height come from the IHDR.
-// Null when the BITMAP fault is armed.
+// An armed FailFileOpen of the path makes Init answer NOTEXISTING. Null when the BITMAP
+// fault is armed.
 BaseBitmap* NewBitmap();
 void DeleteBitmap(BaseBitmap* bmp);
 // moduleFolder/res/name, loaded once and owned by the host until Host::Reset; null when it does not load.

@@ -212,7 +212,7 @@ void SetDocumentTimeRange(BaseDocument* docBase, const BaseTime& minTime, const 
   Document* doc = AsDocument(docBase);
   if (doc == nullptr) return;
   doc->minTime_ = minTime;
-  doc->maxTime_ = maxTime < minTime ? minTime : maxTime;
+  doc->maxTime_ = maxTime;
 }
 
 BaseContainer* DocumentSettings(BaseDocument* docBase) {

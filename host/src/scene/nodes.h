@@ -135,7 +135,7 @@ struct NodeCore {
   String name;
   BaseContainer data;
   TrackList tracks;
-  Int32 dirty = 0;
+  Int32 dirty = 0;  // the DIRTYFLAGS set since the node was made or last cleared, or-ed
 
   // Inserts ordered by DescID (after equal ids); takes the track out of any other list first.
   void InsertTrackSorted(std::unique_ptr<Track> t);
@@ -151,10 +151,12 @@ class ListNode : public Base {
  public:
   using Base::GetData;
   UInt64 GetUniqueId() const override { return core_.uid; }
-  void SetDirty(DIRTYFLAGS flags) override { core_.dirty |= static_cast<Int32>(flags) | 1; }
+  void SetDirty(DIRTYFLAGS flags) override { core_.dirty |= static_cast<Int32>(flags); }
   String GetName() const override { return core_.name; }
   void SetName(const String& name) override { core_.name = name; }
-  BaseContainer* GetDataInstance() override { return &core_.data; }
+  BaseContainer* GetDataInstance() override {
+    return Host::Get().faults.DataInstanceFails(core_.uid) ? nullptr : &core_.data;
+  }
   BaseContainer GetData() override { return core_.data; }
   void SetData(const BaseContainer& bc, Bool merge = true) override {
     if (merge) {

@@ -100,6 +100,24 @@ Int32 LivePluginTagCountOf(const void* module) {
   return n;
 }
 
+namespace {
+NodeCore* CoreOf(BaseList2D* node) {
+  if (Object* op = AsObject(node)) return &op->core_;
+  if (Tag* tag = AsTag(node)) return &tag->core_;
+  if (Document* doc = AsDocument(node)) return &doc->core_;
+  return nullptr;
+}
+}  // namespace
+
+Int32 DirtyFlags(BaseList2D* node) {
+  const NodeCore* core = CoreOf(node);
+  return core != nullptr ? core->dirty : 0;
+}
+
+void ClearDirtyFlags(BaseList2D* node) {
+  if (NodeCore* core = CoreOf(node)) core->dirty = 0;
+}
+
 Bool AssignUniqueId(BaseList2D* node, UInt64 uid) {
   if (node == nullptr || uid == 0 || node->GetDocument() != nullptr) return false;
   if (Object* op = AsObject(node)) {

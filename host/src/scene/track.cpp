@@ -202,9 +202,15 @@ using namespace scene;
 
 CTrack* NewTrack(BaseList2D* owner, const DescID& id) {
   if (owner == nullptr || id.IsEmpty()) return nullptr;
+  // A trailing level of ID 0 is the empty level a one-level id reads as there: (1010, 0) is the
+  // track of 1010 itself, so a track rebuilt from a saved (param, component) pair animates it.
+  Int32 depth = id.GetDepth();
+  while (depth > 1 && id[depth - 1].id == 0) --depth;
+  DescID trackId;
+  for (Int32 i = 0; i < depth; ++i) trackId.PushId(id[i]);
   if (Host::Get().faults.Hit(hostsdk::FaultKind::TRACK)) return nullptr;
   // The owner named here only vouches for the id; the track joins a node at InsertTrackSorted.
-  auto t = std::make_unique<Track>(id);
+  auto t = std::make_unique<Track>(trackId);
   Track* raw = t.get();
   LooseTracks().emplace(raw, std::move(t));
   return raw;

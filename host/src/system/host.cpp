@@ -49,6 +49,12 @@ Bool Faults::ParameterReadFails(UInt64 uid, Int32 id) const {
   return false;
 }
 
+Bool Faults::DataInstanceFails(UInt64 uid) const {
+  for (UInt64 f : dataInstances_)
+    if (f == 0 || f == uid) return true;
+  return false;
+}
+
 Bool Faults::ContainerReadFails(Int32 id) const {
   for (Int32 f : containerReads_)
     if (f == id) return true;
@@ -57,6 +63,12 @@ Bool Faults::ContainerReadFails(Int32 id) const {
 
 Bool Faults::FileOpenFails(const Filename& path) const {
   for (const Filename& f : fileOpens_)
+    if (f.IsEmpty() || f == path) return true;
+  return false;
+}
+
+Bool Faults::FileReadFails(const Filename& path) const {
+  for (const Filename& f : fileReads_)
     if (f.IsEmpty() || f == path) return true;
   return false;
 }

@@ -460,7 +460,7 @@ class HyperFileImpl final : public HyperFile {
  public:
   ~HyperFileImpl() override { Close(); }
 
-  Bool Open(Int32 ident, const Filename& name, FILEOPEN mode, FILEDIALOG /*dialogs: there are none*/) override {
+  Bool Open(Int32 ident, const Filename& name, FILEOPEN mode, FILEDIALOG dialogs) override {
     if (mode_ != Mode::CLOSED) {
       error_ = PathText(name) + ": the HyperFile is already open";
       return false;
@@ -468,6 +468,80 @@ class HyperFileImpl final : public HyperFile {
     error_.clear();
     failed_ = false;
     bytes_.clear();
+    dialogs_ = dialogs;
+    const Bool opened = OpenFile(ident, name, mode);
+    if (!opened && dialogs_ == FILEDIALOG::ANY) ShowError();
+    return opened;
+  }
+
+  Bool Close() override {
+    Bool ok = !failed_;
+    if (mode_ == Mode::WRITE && ok) {
+      ok = CommitFileBytes(path_, bytes_, error_);
+      if (!ok) ShowError();
+    }
+    const Bool wasOpen = mode_ != Mode::CLOSED;
+    mode_ = Mode::CLOSED;
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    pos_ = 0;
+    return wasOpen && ok;
+  }
+
+  Bool WriteContainer(const BaseContainer& bc) override {
+    if (mode_ != Mode::WRITE || failed_) return false;
+    const size_t mark = bytes_.size();
+    Writer w(bytes_);
+    std::string why;
+    if (!EncodeContainer(w, bc, 1, why)) {
+      bytes_.resize(mark);
+      error_ = PathText(path_) + ": " + why;
+      failed_ = true;
+      ShowError();
+      return false;
+    }
+    return true;
+  }
+
+  Bool ReadContainer(BaseContainer* bc, Bool flush) override {
+    if (mode_ != Mode::READ || failed_ || bc == nullptr) return false;
+    if (Host::Get().faults.FileReadFails(path_)) {
+      error_ = PathText(path_) + ": cannot be read (fault)";
+      failed_ = true;
+      ShowError();
+      return false;
+    }
+    Reader r(bytes_.data(), bytes_.size(), pos_);
+    BaseContainer read;
+    if (!DecodeContainer(r, read, 1)) {
+      error_ = PathText(path_) + ": " + r.Error();
+      failed_ = true;
+      ShowError();
+      return false;
+    }
+    pos_ = r.Pos();
+    if (flush) {
+      const Int32 id = bc->GetId();
+      *bc = std::move(read);
+      bc->SetId(id);
+    } else {
+      bc->MergeContainer(read);
+    }
+    return true;
+  }
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  enum class Mode { CLOSED, READ, WRITE };
+
+  // The host's own error dialog for a file error the caller did not ask to be spared.
+  void ShowError() const {
+    if (dialogs_ == FILEDIALOG::NONE) return;
+    Host::Get().records.dialogs.push_back({"error", String(error_), true, String()});
+  }
+
+  Bool OpenFile(Int32 ident, const Filename& name, FILEOPEN mode) {
     if (Host::Get().faults.FileOpenFails(name)) {
       error_ = PathText(name) + ": cannot be opened (fault)";
       return false;
@@ -503,60 +577,12 @@ class HyperFileImpl final : public HyperFile {
     return true;
   }
 
-  Bool Close() override {
-    Bool ok = !failed_;
-    if (mode_ == Mode::WRITE && ok) ok = CommitFileBytes(path_, bytes_, error_);
-    const Bool wasOpen = mode_ != Mode::CLOSED;
-    mode_ = Mode::CLOSED;
-    bytes_.clear();
-    bytes_.shrink_to_fit();
-    pos_ = 0;
-    return wasOpen && ok;
-  }
-
-  Bool WriteContainer(const BaseContainer& bc) override {
-    if (mode_ != Mode::WRITE || failed_) return false;
-    const size_t mark = bytes_.size();
-    Writer w(bytes_);
-    std::string why;
-    if (!EncodeContainer(w, bc, 1, why)) {
-      bytes_.resize(mark);
-      error_ = PathText(path_) + ": " + why;
-      failed_ = true;
-      return false;
-    }
-    return true;
-  }
-
-  Bool ReadContainer(BaseContainer* bc, Bool flush) override {
-    if (mode_ != Mode::READ || failed_ || bc == nullptr) return false;
-    Reader r(bytes_.data(), bytes_.size(), pos_);
-    BaseContainer read;
-    if (!DecodeContainer(r, read, 1)) {
-      error_ = PathText(path_) + ": " + r.Error();
-      failed_ = true;
-      return false;
-    }
-    pos_ = r.Pos();
-    if (flush) {
-      const Int32 id = bc->GetId();
-      *bc = std::move(read);
-      bc->SetId(id);
-    } else {
-      bc->MergeContainer(read);
-    }
-    return true;
-  }
-
-  const std::string& Error() const { return error_; }
-
- private:
-  enum class Mode { CLOSED, READ, WRITE };
   Mode mode_ = Mode::CLOSED;
   Filename path_;
   std::vector<unsigned char> bytes_;
   size_t pos_ = 0;
   Bool failed_ = false;
+  FILEDIALOG dialogs_ = FILEDIALOG::NONE;
   std::string error_;
 };
 

@@ -66,6 +66,7 @@ class BitmapImpl final : public BaseBitmap {
     const std::string path = name.GetString().GetUtf8();
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return IMAGERESULT::NOTEXISTING;
+    if (Host::Get().faults.FileOpenFails(name)) return IMAGERESULT::NOTEXISTING;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return IMAGERESULT::NOTEXISTING;
     unsigned char head[kPngHeadBytes];

@@ -193,7 +193,8 @@ enum class EXECUTIONFLAGS : Int32 { NONE = 0 };
 enum class EXECUTIONRESULT : Int32 { OK = 0 };
 enum class DOCUMENTSETTINGS : Int32 { GENERAL = 0 };
 enum class FILEOPEN : Int32 { READ = 1, WRITE = 2 };
-enum class FILEDIALOG : Int32 { NONE = 0, IGNOREOPEN = 2 };
+// Which file errors the host reports in its own error dialog: none, all, or all but a file that cannot be opened.
+enum class FILEDIALOG : Int32 { NONE = 0, ANY = 1, IGNOREOPEN = 2 };
 enum class FILESELECTTYPE : Int32 { ANYTHING = 0 };
 enum class FILESELECT : Int32 { LOAD = 0, SAVE = 1, DIRECTORY = 2 };
 enum class ICONFLAG : Int32 { NONE = 0, COPY = 1 };

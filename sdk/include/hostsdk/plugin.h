@@ -5,6 +5,7 @@
 // default here.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -99,19 +100,22 @@ class CommandData : public BaseData {
 
 using DataAllocator = NodeData*();
 
-// Message records.
+// Message records. Each starts with what the tag reads first: the button's id, a pointer to the
+// edited parameter's id, the kind of document information.
 struct DescriptionCommand {  // 18: a button was pressed
   DescID id;
 };
 struct DescriptionCheckUpdate {  // 19: a parameter was set
-  BaseDocument* doc = nullptr;
   const DescID* descid = nullptr;
+  BaseDocument* doc = nullptr;
   Int32 drawflags = 0;
 };
 struct DocumentInfoData {  // 1001078
   Int32 type = 0;
   BaseDocument* doc = nullptr;
 };
+static_assert(offsetof(DescriptionCommand, id) == 0 && offsetof(DescriptionCheckUpdate, descid) == 0 &&
+              offsetof(DocumentInfoData, type) == 0);
 struct IconData {
   BaseBitmap* bmp = nullptr;
   Int32 x = 0, y = 0, w = 0, h = 0;
