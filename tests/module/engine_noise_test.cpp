@@ -125,6 +125,9 @@ TEST_F(EngineTest, NoiseChannelsSampleTheirBandPoints) {
   const PosBand posX[] = {{1235, 5846, 87755, 98745, 0.005, 1.0, 0.66},
                           {275, 0, 54236, 9875, 0.035, 0.2, 0.75},
                           {368, 0, 32158, 97845, 0.5, 0.025, 0.5}};
+  const PosBand posY[] = {{1350, 65478, 87755, 98745, 0.005, 1.0, 0.66},
+                          {201, 0, 125478, 332145, 0.035, 0.2, 0.75},
+                          {985, 0, 325647, 698745, 0.5, 0.025, 0.5}};
   const PosBand posZ[] = {{7865, 65478, 87755, 325412, 0.005, 1.0, 0.66},
                           {2456, 0, 21458, 325698, 0.035, 0.2, 0.75},
                           {9876, 0, 325687, 254145, 0.5, 0.025, 0.5}};
@@ -132,7 +135,8 @@ TEST_F(EngineTest, NoiseChannelsSampleTheirBandPoints) {
     Float w[3] = {0.0, 0.0, 0.0};
     w[k] = 1.0;
     for (const auto& [bands, m] :
-         {std::pair{posX, &VorbinCamClass::GetVectorValueX}, std::pair{posZ, &VorbinCamClass::GetVectorValueZ}}) {
+         {std::pair{posX, &VorbinCamClass::GetVectorValueX}, std::pair{posY, &VorbinCamClass::GetVectorValueY},
+          std::pair{posZ, &VorbinCamClass::GetVectorValueZ}}) {
       const PosBand& b = bands[k];
       const Float base = seed + b.base;
       const Float n = SNoise(Vector(base + b.ox, base + b.oy, base + b.oz), b.time * t * speed);
@@ -152,11 +156,15 @@ TEST_F(EngineTest, NoiseChannelsSampleTheirBandPoints) {
   const RotBand pitch[] = {{2973, 35896, 254123, 0.01, 0.25},
                            {2013, 325789, 654123, 0.1, 0.1 * 0.5},
                            {2106, 1458963, 254789, 0.7, 0.0125 * 0.25}};
+  const RotBand heading[] = {{2973, 876, 54789, 0.01, 0.25},
+                             {2013, 1987, 6524, 0.1, 0.1 * 0.5},
+                             {2106, 9876, 32547, 0.7, 0.0125 * 0.25}};
   for (int k = 0; k < 3; ++k) {
     Float w[3] = {0.0, 0.0, 0.0};
     w[k] = 1.0;
     for (const auto& [bands, m] :
-         {std::pair{bank, &VorbinCamClass::GetVectorValueB}, std::pair{pitch, &VorbinCamClass::GetVectorValueP}}) {
+         {std::pair{bank, &VorbinCamClass::GetVectorValueB}, std::pair{pitch, &VorbinCamClass::GetVectorValueP},
+          std::pair{heading, &VorbinCamClass::GetVectorValueH}}) {
       const RotBand& b = bands[k];
       const Float base = seed + b.base;
       const Float n = SNoise(Vector(base, base + b.oy, base + b.oz), b.time * t * speed);
@@ -180,6 +188,22 @@ TEST_F(EngineTest, NoiseChannelsSampleTheirBandPoints) {
     EXPECT_NEAR(tag().GetFocusValue(&data_, 0, w[0], w[1], w[2], iseed, 2.0, speed, 100.0), 100.0 * n * focusGain[k],
                 1e-9)
         << "focus band " << k;
+  }
+
+  // Zoom: each band's noise eased with wrap through the zoom curve, then weighted.
+  AutoAlloc<SplineData> zoomCurve;
+  ASSERT_TRUE(engine::BuildEasingCurve(zoomCurve, engine::EasingCurve{0.25, 0.0, -0.25, 0.0, 0.25, 0.0}));
+  const Float zoom[3][3] = {{2960, 19758, 25100}, {2000, 130569, 10356}, {2093, 87456, 48962}};
+  const Float zoomTime[3] = {0.005, 0.035, 0.25};
+  const Float zoomGain[3] = {1.0, 0.6, 0.15};
+  for (int k = 0; k < 3; ++k) {
+    Float w[3] = {0.0, 0.0, 0.0};
+    w[k] = 1.0;
+    const Float b = seed + zoom[k][0];
+    const Float n = SNoise(Vector(b + zoom[k][1], b + zoom[k][2], b), t * (zoomTime[k] * 2.0) * speed);
+    const Float eased = tag().RangeMapper(n, -1.0, 1.0, -1.0, 1.0, zoomCurve, true, false, false);
+    EXPECT_NEAR(tag().GetZoomValue(0, seed, 2.0, w[0], w[1], w[2], speed, clock), zoomGain[k] * eased, 1e-12)
+        << "zoom band " << k;
   }
 }
 
