@@ -186,6 +186,11 @@ struct ParamDef {
 // The parameters of an object type in description order (empty for an unknown type).
 const std::vector<ParamDef>& ObjectParams(Int32 type);
 Bool IsObjectType(Int32 type);
+// A parameter kept in a node's container: the whole entry for a one-level id, or one component of a
+// Vector entry for (id, VECTOR_X..VECTOR_Z). False for an absent entry or any other id.
+Bool ReadStoredParameter(const BaseContainer& data, const DescID& id, GeData& out);
+// Writes one component of a stored Vector entry; false when id does not address one.
+Bool WriteStoredComponent(BaseContainer& data, const DescID& id, const GeData& v);
 const char* ObjectTypeName(Int32 type);
 
 class Object final : public ListNode<BaseObject> {

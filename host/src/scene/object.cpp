@@ -27,17 +27,6 @@ std::vector<ParamDef> CameraParams() {
 
 Bool IsVectorComponent(Int32 id) { return id >= VECTOR_X && id <= VECTOR_Z; }
 
-Float Component(const Vector& v, Int32 id) { return id == VECTOR_X ? v.x : id == VECTOR_Y ? v.y : v.z; }
-
-void SetComponent(Vector& v, Int32 id, Float f) {
-  if (id == VECTOR_X)
-    v.x = f;
-  else if (id == VECTOR_Y)
-    v.y = f;
-  else
-    v.z = f;
-}
-
 // The local matrix of position, HPB rotation and scale: axes of the rotation scaled per axis.
 Matrix LocalMatrix(const BaseContainer& bc) {
   Matrix m = HPBToMatrix(bc.GetVector(OBJECT_REL_ROTATION), ROTATIONORDER::HPB);
@@ -57,6 +46,34 @@ Bool Contains(const Object* root, const Object* op) {
 }
 
 }  // namespace
+
+Bool ReadStoredParameter(const BaseContainer& data, const DescID& id, GeData& out) {
+  const GeData* v = data.GetDataPointer(id[0].id);
+  if (v == nullptr) return false;
+  if (id.GetDepth() == 1) {
+    out = *v;
+    return true;
+  }
+  if (id.GetDepth() != 2 || v->GetType() != DA_VECTOR || !IsVectorComponent(id[1].id)) return false;
+  const Vector vec = v->GetVector();
+  out = GeData(id[1].id == VECTOR_X ? vec.x : id[1].id == VECTOR_Y ? vec.y : vec.z);
+  return true;
+}
+
+Bool WriteStoredComponent(BaseContainer& data, const DescID& id, const GeData& v) {
+  const GeData* cur = data.GetDataPointer(id[0].id);
+  if (id.GetDepth() != 2 || cur == nullptr || cur->GetType() != DA_VECTOR || !IsVectorComponent(id[1].id)) return false;
+  Vector vec = cur->GetVector();
+  const Float f = v.GetFloat();
+  if (id[1].id == VECTOR_X)
+    vec.x = f;
+  else if (id[1].id == VECTOR_Y)
+    vec.y = f;
+  else
+    vec.z = f;
+  data.SetVector(id[0].id, vec);
+  return true;
+}
 
 const std::vector<ParamDef>& ObjectParams(Int32 type) {
   static const std::vector<ParamDef> camera = CameraParams();
@@ -115,18 +132,7 @@ Bool Object::GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags) {
     out = GeData(core_.name);
     return true;
   }
-  const GeData* v = core_.data.GetDataPointer(first);
-  if (v == nullptr) return false;
-  if (id.GetDepth() == 1) {
-    out = *v;
-    return true;
-  }
-  // Two levels address a vector's component.
-  if (id.GetDepth() == 2 && v->GetType() == DA_VECTOR && IsVectorComponent(id[1].id)) {
-    out = GeData(Component(v->GetVector(), id[1].id));
-    return true;
-  }
-  return false;
+  return ReadStoredParameter(core_.data, id, out);
 }
 
 Bool Object::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags) {
@@ -137,19 +143,12 @@ Bool Object::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags
     core_.name = v.GetString();
     return true;
   }
-  const GeData* cur = core_.data.GetDataPointer(first);
-  if (cur == nullptr) return false;  // objects have a fixed parameter set
+  if (!core_.data.Contains(first)) return false;  // objects have a fixed parameter set
   if (id.GetDepth() == 1) {
     core_.data.SetData(first, v);
     return true;
   }
-  if (id.GetDepth() == 2 && cur->GetType() == DA_VECTOR && IsVectorComponent(id[1].id)) {
-    Vector vec = cur->GetVector();
-    SetComponent(vec, id[1].id, v.GetFloat());
-    core_.data.SetVector(first, vec);
-    return true;
-  }
-  return false;
+  return WriteStoredComponent(core_.data, id, v);
 }
 
 Bool Object::GetDescription(Description* desc, DESCFLAGS_DESC flags) {

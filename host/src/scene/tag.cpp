@@ -5,8 +5,6 @@ namespace host::scene {
 
 namespace {
 
-Bool IsVectorComponent(Int32 id) { return id >= VECTOR_X && id <= VECTOR_Z; }
-
 // Value entries only: a group's or button's DESC_DEFAULT is its look, not a value.
 Bool HoldsValue(Int32 dtype) {
   return dtype != DTYPE_GROUP && dtype != DTYPE_BUTTON && dtype != DTYPE_SEPARATOR && dtype != DA_NIL;
@@ -38,18 +36,7 @@ Bool Tag::GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags) {
       return true;
     }
   }
-  const GeData* v = core_.data.GetDataPointer(first);
-  if (v == nullptr) return false;
-  if (id.GetDepth() == 1) {
-    out = *v;
-    return true;
-  }
-  if (id.GetDepth() == 2 && v->GetType() == DA_VECTOR && IsVectorComponent(id[1].id)) {
-    const Vector vec = v->GetVector();
-    out = GeData(id[1].id == VECTOR_X ? vec.x : id[1].id == VECTOR_Y ? vec.y : vec.z);
-    return true;
-  }
-  return false;
+  return ReadStoredParameter(core_.data, id, out);
 }
 
 Bool Tag::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags) {
@@ -71,20 +58,7 @@ Bool Tag::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags) {
     core_.data.SetData(first, v);
     return true;
   }
-  const GeData* cur = core_.data.GetDataPointer(first);
-  if (id.GetDepth() == 2 && cur != nullptr && cur->GetType() == DA_VECTOR && IsVectorComponent(id[1].id)) {
-    Vector vec = cur->GetVector();
-    const Float f = v.GetFloat();
-    if (id[1].id == VECTOR_X)
-      vec.x = f;
-    else if (id[1].id == VECTOR_Y)
-      vec.y = f;
-    else
-      vec.z = f;
-    core_.data.SetVector(first, vec);
-    return true;
-  }
-  return false;
+  return WriteStoredComponent(core_.data, id, v);
 }
 
 Bool Tag::GetDescription(Description* desc, DESCFLAGS_DESC flags) {
