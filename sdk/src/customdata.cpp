@@ -43,25 +43,32 @@ void SplineData::Free(SplineData*& p) {
   p = nullptr;
 }
 
+namespace {
+
+// Knots ordered by x; a value sorts after the knots of equal x.
+bool BeforeKnot(Float x, const CustomSplineKnot& k) { return x < k.vPos.x; }
+
+}  // namespace
+
 Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
+  // The first knot reserves room for a few, so an easing curve's two knots take one allocation.
+  if (knots_.capacity() == 0) knots_.reserve(4);
   // After the knots of equal x, so repeated inserts keep their order.
-  auto at = std::upper_bound(knots_.begin(), knots_.end(), x,
-                             [](Float v, const CustomSplineKnot& k) { return v < k.vPos.x; });
-  CustomSplineKnot k;
+  const auto at = std::upper_bound(knots_.begin(), knots_.end(), x, BeforeKnot);
+  // Filled in place: a knot assembled on the stack and copied in is read back in 16-byte
+  // pieces across the 4-byte store of its flags, which stalls the copy.
+  CustomSplineKnot& k = *knots_.emplace(at);
   k.vPos = Vector(x, y, 0.0);
   k.lFlagsSettings = flags;
-  at = knots_.insert(at, k);
-  return static_cast<Int32>(at - knots_.begin());
+  return static_cast<Int32>(&k - knots_.data());
 }
 
 CustomSplineKnot* SplineData::GetKnot(Int32 index) {
-  if (index < 0 || index >= GetKnotCount()) return nullptr;
-  return &knots_[static_cast<size_t>(index)];
+  return index >= 0 && index < GetKnotCount() ? &knots_[static_cast<size_t>(index)] : nullptr;
 }
 
 const CustomSplineKnot* SplineData::GetKnot(Int32 index) const {
-  if (index < 0 || index >= GetKnotCount()) return nullptr;
-  return &knots_[static_cast<size_t>(index)];
+  return index >= 0 && index < GetKnotCount() ? &knots_[static_cast<size_t>(index)] : nullptr;
 }
 
 namespace {
@@ -75,9 +82,46 @@ struct Cubic {
   Cubic(Float p0, Float p1, Float p2, Float p3)
       : a(p3 - p0 + 3.0 * (p1 - p2)), b(3.0 * (p0 - 2.0 * p1 + p2)), c(3.0 * (p1 - p0)), d(p0) {}
   Float At(Float u) const { return ((a * u + b) * u + c) * u + d; }
-  Float Slope(Float u) const { return (3.0 * a * u + 2.0 * b) * u + c; }
-  Float Bend(Float u) const { return 6.0 * a * u + 2.0 * b; }
 };
+
+// The solve's view of the x cubic. The factors of the slope (3a u + 2b) u + c and of the bend
+// 6a u + 2b are taken once: 3.0 * a * u groups as (3.0 * a) * u, so the doubles are the same.
+// kFromZero drops the constant term of a segment starting at x = 0: x(u) - t is then
+// (..) * u - t, which differs from (..) * u + 0.0 - t only in the sign of a zero result, and a
+// zero ends the solve before its sign is read.
+template <bool kFromZero>
+struct SolveX {
+  Float a, b, c, d, a3, b2, a6;
+  explicit SolveX(const Cubic& x) : a(x.a), b(x.b), c(x.c), d(x.d), a3(3.0 * x.a), b2(2.0 * x.b), a6(6.0 * x.a) {}
+  Float Miss(Float u, Float t) const {
+    const Float m = ((a * u + b) * u + c) * u;
+    return (kFromZero ? m : m + d) - t;
+  }
+  Float Slope(Float u) const { return (a3 * u + b2) * u + c; }
+  Float Bend(Float u) const { return a6 * u + b2; }
+};
+
+// The segment parameter u whose x(u) is t, from the guess u (x(0) <= t < x(1)).
+template <bool kFromZero>
+Float SolveSegment(const Cubic& cubic, Float t, Float u) {
+  const SolveX<kFromZero> x(cubic);
+  // [0, 1] brackets a root of x(u) - t. Halley's step (Newton's with the curvature term: about
+  // three steps instead of four) from the chord guess, falling back to bisection whenever a step
+  // would leave the bracket or cannot be taken; the bracket keeps this safe also where x is not
+  // monotone.
+  Float lo = 0.0, hi = 1.0;
+  for (int i = 0; i < kMaxIterations; ++i) {
+    const Float f = x.Miss(u, t);
+    if (std::fabs(f) <= kSolveTolerance) break;
+    if (f < 0.0) lo = u; else hi = u;
+    if (hi - lo <= 4.0 * std::numeric_limits<Float>::epsilon()) break;
+    const Float slope = x.Slope(u);
+    const Float den = slope * slope - 0.5 * f * x.Bend(u);
+    const Float step = den != 0.0 ? u - f * slope / den : lo;
+    u = step > lo && step < hi ? step : 0.5 * (lo + hi);
+  }
+  return u;
+}
 
 }  // namespace
 
@@ -89,29 +133,15 @@ Vector SplineData::GetPoint(Float t) const {
   if (t >= last.vPos.x) return Vector(t, last.vPos.y, last.vPos.z);
 
   // The segment whose knots enclose t: the first knot with x > t ends it.
-  auto next = knots_.size() == 2 ? knots_.begin() + 1
-                                 : std::upper_bound(knots_.begin(), knots_.end(), t,
-                                                    [](Float v, const CustomSplineKnot& k) { return v < k.vPos.x; });
+  auto next = knots_.size() == 2 ? knots_.begin() + 1 : std::upper_bound(knots_.begin(), knots_.end(), t, BeforeKnot);
   const CustomSplineKnot& k0 = *(next - 1);
   const CustomSplineKnot& k1 = *next;
   const Cubic x(k0.vPos.x, k0.vPos.x + k0.vTangentRight.x, k1.vPos.x + k1.vTangentLeft.x, k1.vPos.x);
 
-  // x(0) <= t < x(1), so [0, 1] brackets a root of x(u) - t. Halley's step (Newton's with the
-  // curvature term: about three steps instead of four) from the chord guess, falling back to
-  // bisection whenever a step would leave the bracket or cannot be taken; the bracket keeps this
-  // safe also where x is not monotone.
-  Float lo = 0.0, hi = 1.0;
-  Float u = (t - k0.vPos.x) / (k1.vPos.x - k0.vPos.x);
-  for (int i = 0; i < kMaxIterations; ++i) {
-    const Float f = x.At(u) - t;
-    if (std::fabs(f) <= kSolveTolerance) break;
-    if (f < 0.0) lo = u; else hi = u;
-    if (hi - lo <= 4.0 * std::numeric_limits<Float>::epsilon()) break;
-    const Float slope = x.Slope(u);
-    const Float den = slope * slope - 0.5 * f * x.Bend(u);
-    const Float step = den != 0.0 ? u - f * slope / den : lo;
-    u = step > lo && step < hi ? step : 0.5 * (lo + hi);
-  }
+  // From the chord guess; every easing curve's segment starts at x = 0.
+  const Float guess = (t - k0.vPos.x) / (k1.vPos.x - k0.vPos.x);
+  const Float u = x.d == 0.0 ? SolveSegment<true>(x, t, guess) : SolveSegment<false>(x, t, guess);
+
   const Cubic y(k0.vPos.y, k0.vPos.y + k0.vTangentRight.y, k1.vPos.y + k1.vTangentLeft.y, k1.vPos.y);
   const Float zp1 = k0.vPos.z + k0.vTangentRight.z, zp2 = k1.vPos.z + k1.vTangentLeft.z;
   // Easing curves lie in the z = 0 plane; skip the third cubic for them.

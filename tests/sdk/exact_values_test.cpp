@@ -48,6 +48,12 @@ class Inputs {
     z ^= z >> 31;
     return lo + (hi - lo) * (static_cast<Float>(z >> 11) * 0x1p-53);
   }
+  // x, then y, then z (named steps: argument order is up to the compiler).
+  Vector NextVector(Float lo, Float hi) {
+    const Float x = Next(lo, hi);
+    const Float y = Next(lo, hi);
+    return Vector(x, y, Next(lo, hi));
+  }
 
  private:
   UInt64 s_;
@@ -84,16 +90,16 @@ TEST(ExactValues, SNoiseKeepsItsBits) {
   };
   // Each range samples x, y, z and t independently.
   const Range ranges[] = {
-      {"unit cells", -4.0, 4.0, 0x0A9461472C9B6471ull},
-      {"thousands", -5000.0, 5000.0, 0x85CAD699F300165Eull},
-      {"millions", -3e6, 3e6, 0xD0E7EF211A66760Full},
-      {"around 2^52, where fractions end", 4.4e15, 4.6e15, 0x9C742E0DE304E7C3ull},
+      {"unit cells", -4.0, 4.0, 0x6E78E6A74258B91Aull},
+      {"thousands", -5000.0, 5000.0, 0x1182CF6BE6246538ull},
+      {"millions", -3e6, 3e6, 0xCBC409D278F015FFull},
+      {"around 2^52, where fractions end", 4.4e15, 4.6e15, 0xB6807ABEF0484BF1ull},
   };
   for (const Range& r : ranges) {
     Inputs in(17);
     Fnv1a h;
     for (int i = 0; i < 20000; ++i) {
-      const Vector p(in.Next(r.lo, r.hi), in.Next(r.lo, r.hi), in.Next(r.lo, r.hi));
+      const Vector p = in.NextVector(r.lo, r.hi);
       h.Add(SNoise(p, in.Next(r.lo, r.hi)));
     }
     EXPECT_EQ(h.Get(), r.hash) << r.what << ": " << Hex(h.Get());
@@ -129,13 +135,16 @@ TEST(ExactValues, CurvesOffTheUnitSquareKeepTheirBits) {
   SplineData s;
   Inputs in(23);
   for (int k = 0; k < 9; ++k) {
-    const Int32 at = s.InsertKnot(in.Next(-3.0, 3.0), in.Next(-1.0, 2.0), k);
-    CustomSplineKnot* knot = s.GetKnot(at);
-    knot->vPos.z = k % 2 == 0 ? in.Next(-1.0, 1.0) : 0.0;
-    knot->vTangentLeft = Vector(-in.Next(0.0, 0.3), in.Next(-0.5, 0.5), in.Next(-0.5, 0.5));
-    knot->vTangentRight = Vector(in.Next(0.0, 0.3), in.Next(-0.5, 0.5), 0.0);
+    const Vector pos = in.NextVector(-3.0, 3.0);
+    CustomSplineKnot* knot = s.GetKnot(s.InsertKnot(pos.x, pos.y, k));
+    knot->vPos.z = k % 2 == 0 ? pos.z : 0.0;
+    // Outward x tangents keep each segment's x monotone.
+    knot->vTangentLeft = in.NextVector(-0.4, 0.4);
+    knot->vTangentLeft.x = -std::fabs(knot->vTangentLeft.x);
+    knot->vTangentRight = in.NextVector(-0.4, 0.4);
+    knot->vTangentRight.x = std::fabs(knot->vTangentRight.x);
   }
   Fnv1a h;
   for (int i = 0; i < 20000; ++i) h.Add(s.GetPoint(in.Next(-3.5, 3.5)));
-  EXPECT_EQ(h.Get(), 0x0BBAB6419DC9E44Aull) << Hex(h.Get());
+  EXPECT_EQ(h.Get(), 0x834F15D474DF0ADEull) << Hex(h.Get());
 }

@@ -57,7 +57,7 @@ class SplineData : public CustomDataType {
   // Inserts a knot at (x, y) keeping the knots ordered by x; returns its index.
   Int32 InsertKnot(Float x, Float y, Int32 flags = 0);
   Int32 GetKnotCount() const { return static_cast<Int32>(knots_.size()); }
-  // Null outside the range.
+  // Null outside the range. Valid until the next InsertKnot or DeleteAllPoints.
   CustomSplineKnot* GetKnot(Int32 index);
   const CustomSplineKnot* GetKnot(Int32 index) const;
   void DeleteAllPoints() { knots_.clear(); }
