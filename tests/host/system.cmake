@@ -1,8 +1,4 @@
 # The host's system side: table, faults, files, HyperFile, world data, user interface, loader.
-if(NOT TARGET vc_testmodule)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/testmodule ${CMAKE_BINARY_DIR}/testmodule)
-endif()
-
 vc_test(host_system_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/system_table.cpp
