@@ -1,5 +1,7 @@
 #include "tag/SceneLinks.h"
 
+#include "tag/StateIds.h"
+
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
   BaseList2D* node = data.GetLink(id, doc);
   if (node == nullptr) return nullptr;
@@ -24,4 +26,24 @@ Vector LookAtRotation(const Vector& from, const Vector& to) {
   Vector hpb = MatrixToHPB(LookAtMatrix(from, to), ROTATIONORDER::HPB);
   hpb.z = 0.0;
   return GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
+}
+
+Bool StartFromInputCamera(const BaseContainer& data, BaseObject* input, BaseDocument* doc, StartPose& pose) {
+  const Matrix mi = input->GetMg();
+  const Vector position = mi.off;
+  Vector hpb = MatrixToHPB(mi, ROTATIONORDER::HPB);
+  BaseObject* target = LinkedObject(data, TARGET_OBJECT, doc);
+  GeData lookAtOn;
+  if (!data.GetParameter(DescID(ENABLE_TARGET), lookAtOn)) return false;
+  const Bool lookAt = target != nullptr && lookAtOn.GetBool();
+  if (lookAt) hpb = LookAtRotation(position, target->GetMg().off);
+
+  pose.position = position;
+  pose.hpb = hpb;
+  pose.rotation = GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
+  pose.matrix = HPBToMatrix(pose.rotation, ROTATIONORDER::HPB);
+  pose.matrix.off = position;
+  pose.matrix.Normalize();
+  pose.lookAt = lookAt;
+  return true;
 }
