@@ -4,16 +4,8 @@
 
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
   BaseList2D* node = data.GetLink(id, doc);
-  if (node == nullptr) return nullptr;
-  switch (node->GetType()) {
-    case Ocamera:
-    case Onull:
-    case Ocube:
-    case Olight:
-      return static_cast<BaseObject*>(node);
-    default:
-      return nullptr;
-  }
+  if (node == nullptr || !node->IsInstanceOf(Obase)) return nullptr;
+  return static_cast<BaseObject*>(node);
 }
 
 Matrix LookAtMatrix(const Vector& from, const Vector& to) {

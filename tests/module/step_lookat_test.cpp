@@ -66,4 +66,34 @@ TEST_F(LookAt, SwitchedOnAfterARolledInputItAimsUpright) {
   }
 }
 
+// Links are taken as objects by asking the node, so an object type the engine does not name
+// is a target and a focus object like any other; a tag is neither.
+TEST_F(LookAt, AnyObjectIsATargetAndAFocusObjectButATagIsNeither) {
+  BaseObject* sphere = Insert(Osphere, "Sphere");
+  Matrix at;
+  at.off = Vector(1000.0, 100.0, 0.0);  // to the camera's left: heading -90 degrees
+  sphere->SetMg(at);
+  data->SetLink(TARGET_OBJECT, sphere);
+  data->SetLink(FOCUS_OBJECT, sphere);
+  data->SetBool(ENABLE_TARGET, true);
+  data->SetFloat(FOCUS_SMOOTHING, 0.0);
+  data->SetFloat(OVERSHOOT_FOCUS, 0.0);
+  host::EvaluateFrame(doc, 0);
+  host::EvaluateFrame(doc, 1);
+  ExpectNear(camera->GetMg().V3(), Vector(1.0, 0.0, 0.0), "looks at the sphere");
+  GeData focus;
+  ASSERT_TRUE(camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus));
+  EXPECT_NEAR(focus.GetFloat(), 1000.0, kPoseTolerance);
+
+  // The tag itself linked as both: no target (the rolled input's rotation) and no focus object.
+  ASSERT_TRUE(tag->IsInstanceOf(Tbase));
+  data->SetLink(TARGET_OBJECT, tag);
+  data->SetLink(FOCUS_OBJECT, tag);
+  host::EvaluateFrame(doc, 2);
+  ExpectNear(camera->GetMg().V3(), Vector(0.0, 0.0, 1.0), "follows the input");
+  EXPECT_NEAR(camera->GetMg().V2().y, -1.0, kPoseTolerance);
+  ASSERT_TRUE(camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus));
+  EXPECT_NEAR(focus.GetFloat(), 600.0, kPoseTolerance) << "the input camera's focus distance";
+}
+
 }  // namespace
