@@ -57,26 +57,85 @@ class Example : public ModuleHostTest {
   BaseContainer* data = nullptr;
 };
 
-// Changing the engine's arithmetic changes this value on purpose; a change nobody meant is a
-// fault. The same value holds at -O0, at -O2 and under the sanitizers (no fused multiply-add).
+// Changing the engine's arithmetic changes these values on purpose; a change nobody meant is a
+// fault. The same values hold at -O0, at -O2 and under the sanitizers (no fused multiply-add).
+// Handheld: shake, drifts, smoothing and overshoot; jolt: interval and custom jolts; look-at:
+// the aim at a moving target with the focus on it.
 constexpr UInt64 kHandheldGolden = 0xB98EFC3BF598C89Bull;
+constexpr UInt64 kJoltGolden = 0x7480A0F475D852FDull;
+constexpr UInt64 kLookAtGolden = 0xD935FAC3101D0FDAull;
 
-TEST_F(Example, HandheldMotionMatchesTheGoldenHash) {
-  Load("handheld.json");
-  Fnv1a h;
-  for (Int32 f = FirstFrame(); f <= LastFrame(); ++f) {
-    ASSERT_TRUE(host::EvaluateFrame(doc, f));
-    const Matrix mg = camera->GetMg();
-    h.Add(mg.off);
-    h.Add(mg.V1());
-    h.Add(mg.V2());
-    h.Add(mg.V3());
-    h.Add(Lens(camera, CAMERA_FOCAL_LENGTH));
-    h.Add(Lens(camera, CAMERA_FOCUS_DISTANCE));
+TEST_F(Example, MotionMatchesTheGoldenHashes) {
+  struct Case {
+    const char* example;
+    UInt64 golden;
+  } const cases[] = {
+      {"handheld.json", kHandheldGolden},
+      {"jolt.json", kJoltGolden},
+      {"lookat.json", kLookAtGolden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    Load(c.example);
+    Fnv1a h;
+    for (Int32 f = FirstFrame(); f <= LastFrame(); ++f) {
+      ASSERT_TRUE(host::EvaluateFrame(doc, f));
+      const Matrix mg = camera->GetMg();
+      h.Add(mg.off);
+      h.Add(mg.V1());
+      h.Add(mg.V2());
+      h.Add(mg.V3());
+      h.Add(Lens(camera, CAMERA_FOCAL_LENGTH));
+      h.Add(Lens(camera, CAMERA_FOCUS_DISTANCE));
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016llXull", static_cast<unsigned long long>(h.Get()));
+    EXPECT_EQ(h.Get(), c.golden) << c.example << " motion hash: " << text;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llXull", static_cast<unsigned long long>(h.Get()));
-  EXPECT_EQ(h.Get(), kHandheldGolden) << "handheld motion hash: " << text;
+}
+
+// A copied tag and a saved-and-loaded one go on as the tag they were made from: the copy of
+// the document and the document saved as a scene file and loaded again, both taken mid-play
+// (state in the container, trigger cache empty in the copies), play on frame for frame exactly
+// as the original does, through a custom jolt and a jump.
+TEST_F(Example, CopiedAndReloadedTagsGoOnAsTheOriginal) {
+  Load("jolt.json");
+  for (Int32 f = FirstFrame(); f <= 20; ++f) ASSERT_TRUE(host::EvaluateFrame(doc, f));
+
+  BaseDocument* copy = host::CloneDocument(doc);
+  ASSERT_NE(copy, nullptr);
+  std::vector<std::string> warnings;
+  const std::string text = vchost::WriteScene(vchost::CaptureDocument(doc, &warnings));
+  EXPECT_TRUE(warnings.empty());
+  const vchost::ParseResult parsed = vchost::ParseScene(text, "saved.json");
+  ASSERT_TRUE(parsed.scene.has_value()) << parsed.error.Format();
+  const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
+  ASSERT_NE(built.doc, nullptr) << built.error.Format();
+
+  struct Run {
+    const char* name;
+    BaseDocument* doc;
+    BaseObject* camera;
+  };
+  std::string error;
+  const Run runs[] = {{"copy", copy, vchost::ObjectIndex(copy, {}).Find("VorbinCam", &error)},
+                      {"loaded", built.doc, vchost::ObjectIndex(built.doc, built.refs).Find("VorbinCam", &error)}};
+  for (const Run& r : runs) ASSERT_NE(r.camera, nullptr) << r.name << ": " << error;
+
+  std::vector<Int32> frames;
+  for (Int32 f = 21; f <= 80; ++f) frames.push_back(f);
+  frames.push_back(120);  // a jump: reset, replay and one step
+  frames.push_back(121);
+  for (Int32 f : frames) {
+    ASSERT_TRUE(host::EvaluateFrame(doc, f));
+    for (const Run& r : runs) {
+      ASSERT_TRUE(host::EvaluateFrame(r.doc, f));
+      EXPECT_TRUE(r.camera->GetMg() == camera->GetMg()) << r.name << " at frame " << f;
+      EXPECT_EQ(Lens(r.camera, CAMERA_FOCAL_LENGTH), Lens(camera, CAMERA_FOCAL_LENGTH)) << r.name << " " << f;
+      EXPECT_EQ(Lens(r.camera, CAMERA_FOCUS_DISTANCE), Lens(camera, CAMERA_FOCUS_DISTANCE)) << r.name << " " << f;
+    }
+    if (HasFailure()) return;
+  }
 }
 
 // What the camera follows once every procedural part is off.

@@ -285,6 +285,15 @@ TEST_F(Calculators, ZoomDriftIsRawOnlyAtTheStartFrame) {
   }
 }
 
+TEST_F(Calculators, ZoomDriftOfAZeroFocalLengthIsZero) {
+  ZoomInputs a = DefaultZoom();
+  a.frame = kStart;  // the raw drift, which is far from 0 for a real lens
+  ASSERT_NE(RawZoomDrift(a, 0), 0.0);
+  a.targetFocal = 0.0;
+  EXPECT_EQ(Zoom(a), 0.0);
+  EXPECT_EQ(data_.GetFloat(ZOOM_DRIFT_CURRENT), 0.0);
+}
+
 // ---- Time offsets -----------------------------------------------------------------------
 
 TEST_F(Calculators, TimeOffsetReachesAllButThePositionShakeInWholeFrames) {
@@ -418,6 +427,49 @@ TEST_F(Calculators, RotationTurningPastPiKeepsItsDirection) {
   }
 }
 
+TEST_F(Calculators, RotationReferenceHoldsTheUnwrappedOvershootOutput) {
+  // At rest on heading 3.0, the input turns on past pi (its HPB wraps to near -pi). With
+  // smoothing and overshoot the follow lags behind; the reference the next input is unwrapped
+  // against is that output, not the input.
+  const Vector rest(3.0, 0.1, 0.0);
+  vc_->SetContainersEmpty(ROT_OVERSHOOT_BLOCK, &data_, BLOCK_KIND_ANGLE, HPBToMatrix(rest), 0.0);
+  data_.SetVector(ROT_CURRENT, rest);
+  data_.SetVector(ROT_REFERENCE, rest);
+  RotationInputs a = DefaultRotation();
+  a.smoothing = 0.5;
+  a.overshootAmount = 0.5;
+  a.inputRotation = Vector(3.3 - PI2, 0.1, 0.0);
+  const Vector out = Rotation(a);
+  const Vector reference = data_.GetVector(ROT_REFERENCE);
+  EXPECT_EQ(reference, out);
+  EXPECT_EQ(reference, data_.GetVector(ROT_CURRENT));
+  EXPECT_TRUE(StrictlyBetween(reference.x, 3.0, 3.3)) << "unwrapped past pi, behind the input: " << reference.x;
+}
+
+TEST_F(Calculators, LookAtAtOrStraightAboveTheCameraGivesAFiniteAim) {
+  struct Case {
+    const char* name;
+    Vector target;
+    Vector aim;  // heading, pitch, bank
+  } const cases[] = {
+      {"target at the camera", Vector(10.0, 20.0, 30.0), Vector(0.0, 0.0, 0.0)},
+      {"target straight above", Vector(10.0, 520.0, 30.0), Vector(0.0, PI / 2.0, 0.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Float frame : {kStart, kLater}) {
+      AtRest();
+      RotationInputs a = DefaultRotation();
+      a.targetObject = object_;
+      a.lookAt = true;
+      a.cameraPosition = Vector(10.0, 20.0, 30.0);
+      a.targetPosition = c.target;
+      a.frame = frame;
+      ExpectNear(Rotation(a), c.aim, kAngleTolerance, "aim");
+    }
+  }
+}
+
 TEST_F(Calculators, SwitchingTheLookAtOnContinuesFromTheLastOutput) {
   RotationInputs a = DefaultRotation();
   a.inputRotation = Vector(0.2, 0.0, 0.0);
@@ -506,6 +558,20 @@ TEST_F(Calculators, FocusDriftKeepsTheRawNoiseAsItsCurrent) {
   const Float drift = Focus(a) - a.targetDistance;
   EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), noise);
   EXPECT_TRUE(StrictlyBetween(drift, 0.0, noise)) << "the drift is smoothed from the last raw noise (0)";
+}
+
+TEST_F(Calculators, FocusDriftSmoothingZeroAddsTheOldEnergyToTheNoise) {
+  // lag 0 and decay 0: the drift is the old energy plus this step's noise; no energy is kept.
+  data_.SetFloat(FOCUS_CURRENT, 1000.0);
+  data_.SetFloat(FOCUS_DRIFT_CURRENT, 4.0);
+  data_.SetFloat(FOCUS_DRIFT_ENERGY, 0.75);
+  FocusInputs a = DefaultFocus();
+  a.driftSmoothing = 0.0;
+  const Float noise = RawFocusDrift(a, 0, 1000.0);
+  ASSERT_NE(noise, 0.0);
+  EXPECT_NEAR(Focus(a) - a.targetDistance, 0.75 + noise, 1e-12);
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_ENERGY), 0.0);
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), noise);
 }
 
 // ---- Non-finite values -----------------------------------------------------------------

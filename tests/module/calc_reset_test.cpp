@@ -329,6 +329,8 @@ TEST_F(CalcReset, EachStageThatCannotRunLeavesWhatCameBefore) {
       {"no document", NOTHING, [](CalcReset& t) { t.doc_ = nullptr; }},
       {"no input camera", CLEARED, [](CalcReset& t) { t.data_->SetLink(INPUT_CAMERA, nullptr); }},
       {"input link names a tag", CLEARED, [](CalcReset& t) { t.data_->SetLink(INPUT_CAMERA, t.tag_); }},
+      {"camera without a data container", CLEARED,
+       [](CalcReset& t) { host::Host::Get().faults.FailDataInstance(t.rig_->GetUniqueId()); }},
       {"look-at toggle unreadable", FOCUS_MOVED,
        [](CalcReset&) { host::Host::Get().faults.FailContainerRead(ENABLE_TARGET); }},
       {"focal length unreadable", CAMERA_MOVED,
@@ -349,6 +351,7 @@ TEST_F(CalcReset, EachStageThatCannotRunLeavesWhatCameBefore) {
     Poison(data_);
     c.arrange(*this);
     RunReset();
+    host::Host::Get().faults.Reset();
     rig_ = rig;
     doc_ = doc;
 

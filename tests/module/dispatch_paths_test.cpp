@@ -32,10 +32,12 @@ TEST_F(Dispatch, GuardsWriteNothing) {
   const auto execute = [](BaseTag* t, BaseDocument* d, BaseObject* o) {
     return [t, d, o](Dispatch& r) { r.vc->Execute(t, d, o, nullptr, 0, EXECUTIONFLAGS::NONE); };
   };
+  BaseObject* light = Insert(Olight, "Light");
   const Case cases[] = {
       {"no document", nullptr, execute(tag, nullptr, camera), false},
       {"no object", nullptr, execute(tag, doc, nullptr), false},
       {"a null object carries the tag", nullptr, execute(tag, doc, target), false},
+      {"a light object carries the tag", nullptr, execute(tag, doc, light), false},
       {"no tag", nullptr, execute(nullptr, doc, camera), false},
       {"baked", [](Dispatch& r) { r.data->SetBool(BAKED, true); }, execute(tag, doc, camera), false},
       {"empty settings", [](Dispatch&) { host::Host::Get().faults.emptySettings = true; }, execute(tag, doc, camera),

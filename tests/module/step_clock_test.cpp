@@ -54,18 +54,26 @@ TEST_F(Step, WritesNothingWithoutDocumentInputCameraOrAtTheFrameSteppedLast) {
 
 TEST_F(Step, ClocksAdvanceByTheStepDrawnTheFrameBefore) {
   // Without variation the clock step is the shake speed itself; each drift clock runs at its speed.
+  // A drift speed of 0 freezes that drift's clock alone.
   data->SetFloat(SPEED_VARIATION, 0.0);
   data->SetFloat(SHAKE_SPEED, 1.5);
-  data->SetFloat(FOCUS_SPEED, 0.5);
-  data->SetFloat(ZOOM_SPEED, 0.0);
-  for (Int32 k = 1; k <= 6; ++k) {
-    StepAt(k - 1);
-    const Float expected = 1.5 * static_cast<Float>(k - 1);
-    EXPECT_EQ(Clock(SHAKE_TIME), expected) << "after " << k << " steps";
-    EXPECT_EQ(Clock(JOLT_TIME), expected);
-    EXPECT_EQ(Clock(FOCUS_DRIFT_TIME), 0.5 * expected);
-    EXPECT_EQ(Clock(ZOOM_DRIFT_TIME), 0.0);  // a drift speed of 0 freezes that clock alone
-    EXPECT_EQ(Clock(CLOCK_STEP), 1.5);
+  struct Case {
+    Float focusSpeed, zoomSpeed;
+  } const cases[] = {{0.5, 0.0}, {0.0, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focusSpeed);
+    vc->SetToFrameZero(data, camera, doc);
+    data->SetFloat(FOCUS_SPEED, c.focusSpeed);
+    data->SetFloat(ZOOM_SPEED, c.zoomSpeed);
+    for (Int32 k = 1; k <= 6; ++k) {
+      StepAt(k - 1);
+      const Float expected = 1.5 * static_cast<Float>(k - 1);
+      EXPECT_EQ(Clock(SHAKE_TIME), expected) << "after " << k << " steps";
+      EXPECT_EQ(Clock(JOLT_TIME), expected);
+      EXPECT_EQ(Clock(FOCUS_DRIFT_TIME), c.focusSpeed * expected);
+      EXPECT_EQ(Clock(ZOOM_DRIFT_TIME), c.zoomSpeed * expected);
+      EXPECT_EQ(Clock(CLOCK_STEP), 1.5);
+    }
   }
 }
 
