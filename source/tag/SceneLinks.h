@@ -3,8 +3,8 @@
 
 #include "hostsdk/c4d.h"
 
-// A link of `data` resolved in doc, as an object. A link that names anything but an object
-// (a tag, say) counts as empty: it is never used as an object.
+// A link of `data` resolved in doc, as an object of any type (the host's IsInstanceOf(Obase)).
+// A link that names anything but an object (a tag, say) counts as empty.
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc);
 
 // The look-at matrix at `from` toward `to`: x = d x Z, y = d x Y, z = d, each normalised and

@@ -143,7 +143,7 @@ class VorbinCamClass : public TagData {
                               Float targetFocal, Float frame, Float driftClock);
   // The step's HPB rotation: the look-at rotation from cameraPosition toward targetPosition
   // (with targetObject set and lookAt on; bank 0) or inputRotation, unwrapped against
-  // ROT_REFERENCE, followed through the rotation spring and overshoot, plus the rotation shake.
+  // ROT_REFERENCE (the look-at by whole turns only, never into its upside-down twin), followed through the rotation spring and overshoot, plus the rotation shake.
   // Reads and writes only the rotation state of `data`.
   virtual Vector CalculateRotation(BaseContainer* data, BaseObject* targetObject, Bool lookAt, Vector targetPosition,
                                    Vector cameraPosition, Float lookAtSmoothing, Float timeOffset,

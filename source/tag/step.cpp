@@ -4,7 +4,8 @@
 // clocks advance by one clock step and every spring advances once. The order is fixed: guards,
 // trigger list, clocks, zoom, position, rotation, focus, jolts, and last the camera's matrix.
 // The calculators read no parameter themselves; the step reads each one from the container
-// (in that order, ending at the first read that fails) and hands the values in.
+// (in that order, ending at the first read that fails) into the calculator's named inputs
+// (CalculatorInputs.h) and hands them in.
 #include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
 #include "tag/SceneLinks.h"
@@ -111,7 +112,9 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   // Zoom first: the focal length reaches the camera at once.
   GeData inputFocal;
   if (!input->GetParameter(DescID(CAMERA_FOCAL_LENGTH), inputFocal)) return 0.0;
-  ZoomInputs zoom{.timeOffset = timeOffset, .seed = static_cast<Float>(seed)};
+  ZoomInputs zoom;
+  zoom.timeOffset = timeOffset;
+  zoom.seed = static_cast<Float>(seed);
   zoom.driftOn = p.Flag(ENABLE_ZOOM);
   zoom.driftSpeed = zoomSpeed;
   zoom.slowWeight = p.Real(ZOOM_DRIFT_SLOW);
