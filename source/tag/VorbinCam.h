@@ -56,6 +56,14 @@ class VorbinCamClass : public TagData {
                                 Float ratio, Float intensity, Float scale, Float speed, Float clock);
   virtual Float GetVectorValueZ(Float seed, Float timeOffset, Float slowWeight, Float mediumWeight, Float fastWeight,
                                 Float ratio, Float intensity, Float scale, Float speed, Float clock);
+  // The Quick Bake worker: simulates every frame of the document's range on `data` (a copy of the
+  // tag's container, reset by the caller) and keys the results on eight new tracks of `camera`,
+  // reading animated inputs from their curves; the document time, the camera's transform and
+  // lens values and the live container stay as they are. `tagNode` is the tag whose tracks
+  // animate its parameters. False, and nothing made, without an input camera other than
+  // `camera`; false when a track, curve, key or easing curve cannot be made or a required read
+  // fails, with the keys made so far kept. The status bar is cleared on every exit.
+  virtual Bool CalculateBakeFrames(BaseContainer data, BaseObject* camera, GeListNode* tagNode);
   virtual Float GetVectorValueH(Float seed, Int32 timeOffset, Float slowWeight, Float mediumWeight, Float fastWeight,
                                 Float ratio, Float intensity, Float speed, Float clock);
   virtual Float GetVectorValueP(Float seed, Int32 timeOffset, Float slowWeight, Float mediumWeight, Float fastWeight,

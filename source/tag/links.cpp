@@ -1,7 +1,10 @@
 #include "tag/SceneLinks.h"
 
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
-  BaseList2D* node = data.GetLink(id, doc);
+  return AsSceneObject(data.GetLink(id, doc));
+}
+
+BaseObject* AsSceneObject(BaseList2D* node) {
   if (node == nullptr) return nullptr;
   switch (node->GetType()) {
     case Ocamera:
