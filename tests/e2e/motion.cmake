@@ -12,3 +12,10 @@ vc_test(motion_vchost_tests
 target_compile_definitions(motion_vchost_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
                                                        VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(motion_vchost_tests vchost VorbinCam)
+
+# The bakes against an uninterrupted play, on the examples built in-process.
+vc_test(bake_examples_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bake_equivalence_test.cpp
+  LIBS vchost_scene vorbincam_core host)
+target_include_directories(bake_examples_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/module)
+target_compile_definitions(bake_examples_tests PRIVATE VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
