@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/host.h"
+#include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -124,12 +125,24 @@ void BM_CalculateJoltValues(benchmark::State& state) {
   data.SetFloat(JOLT_ROT_INTENSITY, 1.0);
   data.SetString(JOLT_CUSTOM_TRIGGER, "5,40,95,160,2000000000");
   Tag().CollectTriggers(&data);
+  JoltInputs in;
+  in.noiseTime = 1.25;
+  in.seed = 3.0;
+  in.interval = 24.0;
+  in.posJoltIntensity = in.rotJoltIntensity = 1.0;
+  in.joltSmoothing = 0.5;
+  in.joltOffsets = true;
+  in.scale = 0.15;
+  in.positionIntensity = in.shakeSpeed = in.rotationIntensity = 1.0;
+  in.ratioX = in.ratioY = in.ratioZ = in.ratioH = in.ratioP = in.ratioB = 1.0;
+  in.falloff = 0.1;
+  in.customTriggers = true;
   Int32 frame = 0;
   for (auto _ : state) {
     // Interval 24 and the custom frames keep the jolts live most of the time.
     data.SetFloat(JOLT_TIME, static_cast<Float>(frame));
-    Tag().CalculateJoltValues(&data, 1.25, 3.0, 24.0, frame, 0.0, 1.0, 1.0, 0.5, true, 0.15, 1.0, 1.0, 1.0, 1.0, 1.0,
-                              1.0, 1.0, 1.0, 1.0, 0.1, frame, true);
+    in.joltCounter = in.frame = frame;
+    CallCalculateJoltValues(Tag(), &data, in);
     frame = (frame + 1) % 200;
     benchmark::DoNotOptimize(data.GetVector(JOLT_POS_OFFSET));
   }

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "hostsdk/c4d.h"
+#include "tag/StateIds.h"  // INPUT_CAMERA, which the loader links
 
 constexpr Int32 COMMAND_PLUGIN_ID = 1039960;
-constexpr Int32 INPUT_CAMERA = 6001;
 
 class VorbinCommand : public CommandData {
  public:

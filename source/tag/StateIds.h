@@ -74,6 +74,7 @@ constexpr Int32 BLOCK_KIND_POSITION = 10037;
 constexpr Int32 BLOCK_KIND_SCALAR = 10038;
 
 // Tag parameters the engine's operations read from the container themselves.
+constexpr Int32 INPUT_CAMERA = 6001;  // link: the camera the tag follows
 constexpr Int32 JOLT_ROT_INTENSITY = 6144;  // tested as stored by the jolt step
 constexpr Int32 JOLT_CUSTOM_TRIGGER = 6181;  // the trigger text
 constexpr Int32 ENABLE_TARGET = 6018;  // Bool: the look-at; read by the reset

@@ -1,7 +1,6 @@
 // The bake buttons: the key backup, "Quick Bake", "Brute Force Bake" and "Un-Bake".
 #include <algorithm>
 
-#include "CameraLoader.h"
 #include "hostsdk/checked.h"
 #include "tag/Bakes.h"
 #include "tag/SceneLinks.h"

@@ -4,7 +4,6 @@
 // its only memory of where it stands: the same frame again does nothing, the frame after it
 // steps once, the document's first frame (and any negative time) restarts from the input
 // camera, and every other frame is a jump: reset, replay the noise clocks, one step.
-#include "CameraLoader.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"

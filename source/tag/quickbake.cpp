@@ -9,9 +9,9 @@
 //
 // Objects under a parent are placed with the parent's global matrix as the bake found it: the
 // worker follows an object's own curves, not its parent's.
-#include "CameraLoader.h"
 #include "hostsdk/checked.h"
 #include "tag/Bakes.h"
+#include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
@@ -392,7 +392,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     const Float seed = values.Real(S_SEED);
     const Float timeOffset = values.Real(S_TIME_OFFSET);
     const Float shakeSpeed = values.Real(S_SHAKE_SPEED);
-    const Float scale = 0.15 * values.Real(S_OVERALL_SCALE);
+    const Float scale = engine::kShakeScale * values.Real(S_OVERALL_SCALE);
 
     // Clock noise: the eased speed noise of the frame sets the next clock step.
     const Vector clockPoint(static_cast<Float>(engine::kClockNoisePoint[0]) + seed,
@@ -407,32 +407,59 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     data.SetFloat(FOCUS_DRIFT_TIME, data.GetFloat(FOCUS_DRIFT_TIME) + step * values.Real(S_FOCUS_SPEED));
     data.SetFloat(ZOOM_DRIFT_TIME, data.GetFloat(ZOOM_DRIFT_TIME) + step * values.Real(S_ZOOM_SPEED));
     data.SetFloat(JOLT_TIME, data.GetFloat(JOLT_TIME) + step);
-    data.SetFloat(CLOCK_STEP, shakeSpeed * (eased * values.Real(S_SPEED_VARIATION)) + shakeSpeed);
+    data.SetFloat(CLOCK_STEP, AdvanceClock(shakeSpeed, eased, values.Real(S_SPEED_VARIATION)));
 
     // Position, without the jolt: what the rotation aims from and the focus measures from.
     inputMg = inputPose.At(cameraCurves, time);
-    const Vector position = CalculatePosition(
-        values.Real(S_POS_SMOOTH), timeOffset, &data, 2.0 * values.Real(S_POS_SLOW), values.Real(S_POS_MEDIUM),
-        values.Real(S_POS_FAST), frameF, inputMg.off, values.Real(S_POS_OVERSHOOT),
-        values.Real(S_POS_OVERSHOOT_FADE), values.Real(S_SHAKE_SMOOTH), seed, values.Flag(S_POS_X),
-        values.Flag(S_POS_Y), values.Flag(S_POS_Z), values.Real(S_POS_INTENSITY), scale, values.Real(S_RATIO_X),
-        values.Real(S_RATIO_Y), values.Real(S_RATIO_Z), shakeSpeed, data.GetFloat(SHAKE_TIME), 1.0);
+    PositionInputs pos;
+    pos.smoothing = values.Real(S_POS_SMOOTH);
+    pos.timeOffset = timeOffset;
+    pos.slowWeight = engine::kPosSlowWeightFactor * values.Real(S_POS_SLOW);
+    pos.mediumWeight = values.Real(S_POS_MEDIUM);
+    pos.fastWeight = values.Real(S_POS_FAST);
+    pos.frame = frameF;
+    pos.target = inputMg.off;
+    pos.overshootAmount = values.Real(S_POS_OVERSHOOT);
+    pos.overshootFade = values.Real(S_POS_OVERSHOOT_FADE);
+    pos.shakeSmoothing = values.Real(S_SHAKE_SMOOTH);
+    pos.seed = seed;
+    pos.shakeX = values.Flag(S_POS_X);
+    pos.shakeY = values.Flag(S_POS_Y);
+    pos.shakeZ = values.Flag(S_POS_Z);
+    pos.intensity = values.Real(S_POS_INTENSITY);
+    pos.scale = scale;
+    pos.ratioX = values.Real(S_RATIO_X);
+    pos.ratioY = values.Real(S_RATIO_Y);
+    pos.ratioZ = values.Real(S_RATIO_Z);
+    pos.shakeSpeed = shakeSpeed;
+    pos.shakeClock = data.GetFloat(SHAKE_TIME);
+    pos.scaleFactor = engine::kStepShakeFactor;
+    const Vector position = CallCalculatePosition(*this, &data, pos);
 
-    // Zoom.
-    Float inputFocal = 0.0;
+    // Zoom: the input's focal length from its curve, else from the camera at every frame.
+    ZoomInputs zoom;
     if (inputFocalCurve != nullptr) {
-      inputFocal = inputFocalCurve->GetValue(time);
+      zoom.targetFocal = inputFocalCurve->GetValue(time);
     } else {
       GeData v;
       if (!input->GetParameter(DescID(CAMERA_FOCAL_LENGTH), v)) return false;
-      inputFocal = v.GetFloat();
+      zoom.targetFocal = v.GetFloat();
     }
-    const Float focal = CalculateZoom(
-        &data, timeOffset, seed, values.Flag(S_ENABLE_ZOOM), values.Real(S_ZOOM_SPEED), values.Real(S_ZOOM_SLOW),
-        values.Real(S_ZOOM_MEDIUM), values.Real(S_ZOOM_FAST), shakeSpeed, values.Real(S_ZOOM_DRIFT_SMOOTH),
-        values.Real(S_ZOOM_SMOOTH), values.Real(S_ZOOM_OVERSHOOT), values.Real(S_ZOOM_OVERSHOOT_FADE), inputFocal,
-        frameF, data.GetFloat(ZOOM_DRIFT_TIME));
-    if (!AddFloatKey(baked[7], time, focal)) return false;
+    zoom.timeOffset = timeOffset;
+    zoom.seed = seed;
+    zoom.driftOn = values.Flag(S_ENABLE_ZOOM);
+    zoom.driftSpeed = values.Real(S_ZOOM_SPEED);
+    zoom.slowWeight = values.Real(S_ZOOM_SLOW);
+    zoom.mediumWeight = values.Real(S_ZOOM_MEDIUM);
+    zoom.fastWeight = values.Real(S_ZOOM_FAST);
+    zoom.shakeSpeed = shakeSpeed;
+    zoom.driftSmoothing = values.Real(S_ZOOM_DRIFT_SMOOTH);
+    zoom.smoothing = values.Real(S_ZOOM_SMOOTH);
+    zoom.overshootAmount = values.Real(S_ZOOM_OVERSHOOT);
+    zoom.overshootFade = values.Real(S_ZOOM_OVERSHOOT_FADE);
+    zoom.frame = frameF;
+    zoom.driftClock = data.GetFloat(ZOOM_DRIFT_TIME);
+    if (!AddFloatKey(baked[7], time, CallCalculateZoom(*this, &data, zoom))) return false;
 
     // Rotation, aimed at the target when the look-at is on; a keyed trigger text rebuilds the list.
     if (target != nullptr) targetPosition = targetPose.At(targetCurves, time).off;
@@ -440,33 +467,84 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       if (CKey* key = triggerCurve->FindKey(time, nullptr, FINDANIM::EXACT))
         TriggersFromText(KeyData(key).GetString(), joltTriggers);
     }
-    const Vector rotation = CalculateRotation(
-        &data, target, values.Flag(S_ENABLE_TARGET), targetPosition, position, values.Real(S_TARGET_SMOOTH),
-        timeOffset, values.Real(S_TARGET_OVERSHOOT), values.Real(S_TARGET_OVERSHOOT_FADE),
-        MatrixToHPB(inputMg, ROTATIONORDER::HPB), values.Real(S_ROT_SMOOTH), values.Real(S_ROT_OVERSHOOT),
-        values.Real(S_ROT_OVERSHOOT_FADE), seed, values.Flag(S_ROT_H), values.Flag(S_ROT_P), values.Flag(S_ROT_B),
-        values.Real(S_ROT_INTENSITY), values.Real(S_RATIO_H), values.Real(S_RATIO_P), values.Real(S_RATIO_B),
-        shakeSpeed, data.GetFloat(SHAKE_TIME), values.Real(S_SHAKE_SMOOTH), values.Real(S_ROT_SLOW),
-        values.Real(S_ROT_MEDIUM), values.Real(S_ROT_FAST), frameF, 1.0);
+    RotationInputs rot;
+    rot.targetObject = target;
+    rot.lookAt = values.Flag(S_ENABLE_TARGET);
+    rot.targetPosition = targetPosition;
+    rot.cameraPosition = position;
+    rot.lookAtSmoothing = values.Real(S_TARGET_SMOOTH);
+    rot.timeOffset = timeOffset;
+    rot.lookAtOvershootAmount = values.Real(S_TARGET_OVERSHOOT);
+    rot.lookAtOvershootFade = values.Real(S_TARGET_OVERSHOOT_FADE);
+    rot.inputRotation = MatrixToHPB(inputMg, ROTATIONORDER::HPB);
+    rot.smoothing = values.Real(S_ROT_SMOOTH);
+    rot.overshootAmount = values.Real(S_ROT_OVERSHOOT);
+    rot.overshootFade = values.Real(S_ROT_OVERSHOOT_FADE);
+    rot.seed = seed;
+    rot.shakeH = values.Flag(S_ROT_H);
+    rot.shakeP = values.Flag(S_ROT_P);
+    rot.shakeB = values.Flag(S_ROT_B);
+    rot.intensity = values.Real(S_ROT_INTENSITY);
+    rot.ratioH = values.Real(S_RATIO_H);
+    rot.ratioP = values.Real(S_RATIO_P);
+    rot.ratioB = values.Real(S_RATIO_B);
+    rot.shakeSpeed = shakeSpeed;
+    rot.shakeClock = data.GetFloat(SHAKE_TIME);
+    rot.shakeSmoothing = values.Real(S_SHAKE_SMOOTH);
+    rot.slowWeight = values.Real(S_ROT_SLOW);
+    rot.mediumWeight = values.Real(S_ROT_MEDIUM);
+    rot.fastWeight = values.Real(S_ROT_FAST);
+    rot.frame = frameF;
+    rot.intensityFactor = engine::kStepShakeFactor;
+    const Vector rotation = CallCalculateRotation(*this, &data, rot);
 
     // Focus, on the focus object when one is linked.
     if (inputFocusCurve != nullptr) inputFocus = inputFocusCurve->GetValue(time);
-    const Vector focusPosition = focusObject != nullptr ? focusPose.At(focusCurves, time).off : Vector();
-    const Float focus = CalculateFocus(
-        &data, inputFocus, focusObject, values.Real(S_FOCUS_SMOOTH), values.Real(S_FOCUS_OVERSHOOT),
-        values.Real(S_FOCUS_OVERSHOOT_FADE), focusPosition, position, values.Real(S_FOCUS_DRIFT_SMOOTH),
-        values.Flag(S_ENABLE_FOCUS), timeOffset, values.Real(S_FOCUS_SLOW), values.Real(S_FOCUS_MEDIUM),
-        values.Real(S_FOCUS_FAST), hostsdk::FloatToInt32(seed), values.Real(S_FOCUS_SPEED), shakeSpeed, frameF);
-    if (!AddFloatKey(baked[6], time, focus)) return false;
+    FocusInputs focus;
+    focus.targetDistance = inputFocus;
+    focus.focusObject = focusObject;
+    focus.smoothing = values.Real(S_FOCUS_SMOOTH);
+    focus.overshootAmount = values.Real(S_FOCUS_OVERSHOOT);
+    focus.overshootFade = values.Real(S_FOCUS_OVERSHOOT_FADE);
+    focus.focusPosition = focusObject != nullptr ? focusPose.At(focusCurves, time).off : Vector();
+    focus.cameraPosition = position;
+    focus.driftSmoothing = values.Real(S_FOCUS_DRIFT_SMOOTH);
+    focus.driftOn = values.Flag(S_ENABLE_FOCUS);
+    focus.timeOffset = timeOffset;
+    focus.slowWeight = values.Real(S_FOCUS_SLOW);
+    focus.mediumWeight = values.Real(S_FOCUS_MEDIUM);
+    focus.fastWeight = values.Real(S_FOCUS_FAST);
+    focus.seed = hostsdk::FloatToInt32(seed);
+    focus.driftSpeed = values.Real(S_FOCUS_SPEED);
+    focus.shakeSpeed = shakeSpeed;
+    focus.frame = frameF;
+    if (!AddFloatKey(baked[6], time, CallCalculateFocus(*this, &data, focus))) return false;
 
-    // Jolts.
-    CalculateJoltValues(&data, 1.25, seed, values.Real(S_JOLT_INTERVAL),
-                        hostsdk::FloatToInt32(data.GetFloat(SHAKE_TIME)), timeOffset, values.Real(S_JOLT_POS),
-                        values.Real(S_JOLT_ROT), values.Real(S_JOLT_SMOOTH), values.Flag(S_ENABLE_JOLT), scale,
-                        values.Real(S_POS_INTENSITY), shakeSpeed, values.Real(S_RATIO_X), values.Real(S_RATIO_Y),
-                        values.Real(S_RATIO_Z), values.Real(S_RATIO_H), values.Real(S_RATIO_P),
-                        values.Real(S_RATIO_B), values.Real(S_ROT_INTENSITY), 0.1 * values.Real(S_JOLT_FALLOFF),
-                        frame, true);
+    // Jolts. The shake clock stands for the jolt clock: both start at 0 and advance alike.
+    JoltInputs jolt;
+    jolt.noiseTime = engine::kJoltNoiseTime;
+    jolt.seed = seed;
+    jolt.interval = values.Real(S_JOLT_INTERVAL);
+    jolt.joltCounter = hostsdk::FloatToInt32(data.GetFloat(SHAKE_TIME));
+    jolt.timeOffset = timeOffset;
+    jolt.posJoltIntensity = values.Real(S_JOLT_POS);
+    jolt.rotJoltIntensity = values.Real(S_JOLT_ROT);
+    jolt.joltSmoothing = values.Real(S_JOLT_SMOOTH);
+    jolt.joltOffsets = values.Flag(S_ENABLE_JOLT);
+    jolt.scale = scale;
+    jolt.positionIntensity = values.Real(S_POS_INTENSITY);
+    jolt.shakeSpeed = shakeSpeed;
+    jolt.ratioX = values.Real(S_RATIO_X);
+    jolt.ratioY = values.Real(S_RATIO_Y);
+    jolt.ratioZ = values.Real(S_RATIO_Z);
+    jolt.ratioH = values.Real(S_RATIO_H);
+    jolt.ratioP = values.Real(S_RATIO_P);
+    jolt.ratioB = values.Real(S_RATIO_B);
+    jolt.rotationIntensity = values.Real(S_ROT_INTENSITY);
+    jolt.falloff = engine::kJoltFalloffPerStep * values.Real(S_JOLT_FALLOFF);
+    jolt.frame = frame;
+    jolt.customTriggers = true;
+    CallCalculateJoltValues(*this, &data, jolt);
 
     // Keys: position and rotation with the jolt. Without a parent the rotation is keyed as the
     // calculator keeps it, continuous and not re-wrapped; under a parent, relative to it.

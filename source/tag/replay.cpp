@@ -4,7 +4,7 @@
 // drifts, though, must keep their phase or every scrub would restart the same wobble. Only the
 // clocks are replayed, one noise and one curve evaluation per skipped frame; no spring,
 // overshoot or jolt is simulated for those frames.
-#include "CameraLoader.h"
+#include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
@@ -121,9 +121,7 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
       store();
       return;
     }
-    // The step's own expression for the next clock step (see VorbinCamMainCode).
-    const Float shakeSpeed = speed.GetFloat();
-    clockStep = shakeSpeed * (eased * variation.GetFloat()) + shakeSpeed;
+    clockStep = AdvanceClock(speed.GetFloat(), eased, variation.GetFloat());
   }
   store();
 }

@@ -4,7 +4,6 @@
 // then takes position, rotation, focal length and focus distance from the input camera, so the
 // first step after it starts from rest exactly where the input camera is. Each stage can stop
 // the reset (no input camera, an unreadable parameter); what was written before stays.
-#include "CameraLoader.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"

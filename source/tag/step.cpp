@@ -5,7 +5,7 @@
 // trigger list, clocks, zoom, position, rotation, focus, jolts, and last the camera's matrix.
 // The calculators read no parameter themselves; the step reads each one from the container
 // (in that order, ending at the first read that fails) and hands the values in.
-#include "CameraLoader.h"
+#include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
@@ -106,106 +106,142 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   const Float speedVariation = p.Real(SPEED_VARIATION);
   const Float shakeSpeed = p.Real(SHAKE_SPEED);
   if (!p.ok()) return 0.0;
-  // The replay after a jump computes the same expression, so replayed and played clocks agree bit for bit.
-  data->SetFloat(CLOCK_STEP, shakeSpeed * (eased * speedVariation) + shakeSpeed);
+  data->SetFloat(CLOCK_STEP, AdvanceClock(shakeSpeed, eased, speedVariation));
 
   // Zoom first: the focal length reaches the camera at once.
   GeData inputFocal;
   if (!input->GetParameter(DescID(CAMERA_FOCAL_LENGTH), inputFocal)) return 0.0;
-  const Bool zoomOn = p.Flag(ENABLE_ZOOM);
-  const Float zoomSlow = p.Real(ZOOM_DRIFT_SLOW);
-  const Float zoomMedium = p.Real(ZOOM_DRIFT_MEDIUM);
-  const Float zoomFast = p.Real(ZOOM_DRIFT_FAST);
-  const Float zoomDriftSmooth = p.Real(ZOOM_DRIFT_SMOOTH);
-  const Float zoomSmooth = p.Real(ZOOM_SMOOTH);
-  const Float zoomOvershoot = p.Real(OVERSHOOT_ZOOM);
-  const Float zoomOvershootFade = p.Real(OVERSHOOT_ZOOM_FADE);
+  ZoomInputs zoom{.timeOffset = timeOffset, .seed = static_cast<Float>(seed)};
+  zoom.driftOn = p.Flag(ENABLE_ZOOM);
+  zoom.driftSpeed = zoomSpeed;
+  zoom.slowWeight = p.Real(ZOOM_DRIFT_SLOW);
+  zoom.mediumWeight = p.Real(ZOOM_DRIFT_MEDIUM);
+  zoom.fastWeight = p.Real(ZOOM_DRIFT_FAST);
+  zoom.shakeSpeed = shakeSpeed;
+  zoom.driftSmoothing = p.Real(ZOOM_DRIFT_SMOOTH);
+  zoom.smoothing = p.Real(ZOOM_SMOOTH);
+  zoom.overshootAmount = p.Real(OVERSHOOT_ZOOM);
+  zoom.overshootFade = p.Real(OVERSHOOT_ZOOM_FADE);
   if (!p.ok()) return 0.0;
-  const Float focal = CalculateZoom(data, timeOffset, static_cast<Float>(seed), zoomOn, zoomSpeed, zoomSlow, zoomMedium,
-                                    zoomFast, shakeSpeed, zoomDriftSmooth, zoomSmooth, zoomOvershoot, zoomOvershootFade,
-                                    inputFocal.GetFloat(), frame, data->GetFloat(ZOOM_DRIFT_TIME));
+  zoom.targetFocal = inputFocal.GetFloat();
+  zoom.frame = frame;
+  zoom.driftClock = data->GetFloat(ZOOM_DRIFT_TIME);
+  const Float focal = CallCalculateZoom(*this, data, zoom);
   op->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(focal));
 
   // Position: what the rotation aims from and the focus measures from (before the jolt).
-  const Float scale = 0.15 * p.Real(OVERALL_SCALE);
-  const Float posSmooth = p.Real(INITIAL_POS_SMOOTH);
-  const Float posSlow = p.Real(POSITION_SLOW);
-  const Float posMedium = p.Real(POSITION_MEDIUM);
-  const Float posFast = p.Real(POSITION_FAST);
-  const Float posOvershoot = p.Real(INITIAL_POS_OVERSHOOT);
-  const Float posOvershootFade = p.Real(POS_OVERSHOOT_FADE);
-  const Float shakeSmooth = p.Real(SHAKE_SMOOTH);
-  const Bool posX = p.Flag(ENABLE_POS_X);
-  const Bool posY = p.Flag(ENABLE_POS_Y);
-  const Bool posZ = p.Flag(ENABLE_POS_Z);
-  const Float posIntensity = p.Real(POSITION_INTENSITY);
-  const Float ratioX = p.Real(RATIO_X);
-  const Float ratioY = p.Real(RATIO_Y);
-  const Float ratioZ = p.Real(RATIO_Z);
+  PositionInputs pos;
+  pos.scale = engine::kShakeScale * p.Real(OVERALL_SCALE);
+  pos.smoothing = p.Real(INITIAL_POS_SMOOTH);
+  pos.timeOffset = timeOffset;
+  pos.slowWeight = engine::kPosSlowWeightFactor * p.Real(POSITION_SLOW);
+  pos.mediumWeight = p.Real(POSITION_MEDIUM);
+  pos.fastWeight = p.Real(POSITION_FAST);
+  pos.overshootAmount = p.Real(INITIAL_POS_OVERSHOOT);
+  pos.overshootFade = p.Real(POS_OVERSHOOT_FADE);
+  pos.shakeSmoothing = p.Real(SHAKE_SMOOTH);
+  pos.shakeX = p.Flag(ENABLE_POS_X);
+  pos.shakeY = p.Flag(ENABLE_POS_Y);
+  pos.shakeZ = p.Flag(ENABLE_POS_Z);
+  pos.intensity = p.Real(POSITION_INTENSITY);
+  pos.ratioX = p.Real(RATIO_X);
+  pos.ratioY = p.Real(RATIO_Y);
+  pos.ratioZ = p.Real(RATIO_Z);
   if (!p.ok()) return 0.0;
-  Vector position =
-      CalculatePosition(posSmooth, timeOffset, data, 2.0 * posSlow, posMedium, posFast, frame, GlobalPosition(input),
-                        posOvershoot, posOvershootFade, shakeSmooth, static_cast<Float>(seed), posX, posY, posZ,
-                        posIntensity, scale, ratioX, ratioY, ratioZ, shakeSpeed, data->GetFloat(SHAKE_TIME), 1.0);
+  pos.frame = frame;
+  pos.target = GlobalPosition(input);
+  pos.seed = static_cast<Float>(seed);
+  pos.shakeSpeed = shakeSpeed;
+  pos.shakeClock = data->GetFloat(SHAKE_TIME);
+  pos.scaleFactor = engine::kStepShakeFactor;
+  Vector position = CallCalculatePosition(*this, data, pos);
 
   // Rotation: the input camera's, or the aim at the target object.
-  BaseObject* target = LinkedObject(*data, TARGET_OBJECT, doc);
-  const Bool lookAt = p.Flag(ENABLE_TARGET);
-  const Float targetSmooth = p.Real(TARGET_SMOOTH);
-  const Float targetOvershoot = p.Real(OVERSHOOT_TARGET);
-  const Float targetOvershootFade = p.Real(OVERSHOOT_TARGET_FADE);
-  const Float rotSmooth = p.Real(INITIAL_ROT_SMOOTH);
-  const Float rotOvershoot = p.Real(INITIAL_ROT_OVERSHOOT);
-  const Float rotOvershootFade = p.Real(ROT_OVERSHOOT_FADE);
-  const Bool rotH = p.Flag(ENABLE_ROT_H);
-  const Bool rotP = p.Flag(ENABLE_ROT_P);
-  const Bool rotB = p.Flag(ENABLE_ROT_B);
-  const Float rotIntensity = p.Real(ROTATION_INTENSITY);
-  const Float ratioH = p.Real(RATIO_H);
-  const Float ratioP = p.Real(RATIO_P);
-  const Float ratioB = p.Real(RATIO_B);
-  const Float rotSlow = p.Real(ROTATION_SLOW);
-  const Float rotMedium = p.Real(ROTATION_MEDIUM);
-  const Float rotFast = p.Real(ROTATION_FAST);
+  RotationInputs rot;
+  rot.targetObject = LinkedObject(*data, TARGET_OBJECT, doc);
+  rot.lookAt = p.Flag(ENABLE_TARGET);
+  rot.lookAtSmoothing = p.Real(TARGET_SMOOTH);
+  rot.lookAtOvershootAmount = p.Real(OVERSHOOT_TARGET);
+  rot.lookAtOvershootFade = p.Real(OVERSHOOT_TARGET_FADE);
+  rot.smoothing = p.Real(INITIAL_ROT_SMOOTH);
+  rot.overshootAmount = p.Real(INITIAL_ROT_OVERSHOOT);
+  rot.overshootFade = p.Real(ROT_OVERSHOOT_FADE);
+  rot.shakeH = p.Flag(ENABLE_ROT_H);
+  rot.shakeP = p.Flag(ENABLE_ROT_P);
+  rot.shakeB = p.Flag(ENABLE_ROT_B);
+  rot.intensity = p.Real(ROTATION_INTENSITY);
+  rot.ratioH = p.Real(RATIO_H);
+  rot.ratioP = p.Real(RATIO_P);
+  rot.ratioB = p.Real(RATIO_B);
+  rot.slowWeight = p.Real(ROTATION_SLOW);
+  rot.mediumWeight = p.Real(ROTATION_MEDIUM);
+  rot.fastWeight = p.Real(ROTATION_FAST);
   if (!p.ok()) return 0.0;
-  Vector rotation = CalculateRotation(
-      data, target, lookAt, GlobalPosition(target), position, targetSmooth, timeOffset, targetOvershoot,
-      targetOvershootFade, MatrixToHPB(input->GetMg(), ROTATIONORDER::HPB), rotSmooth, rotOvershoot, rotOvershootFade,
-      static_cast<Float>(seed), rotH, rotP, rotB, rotIntensity, ratioH, ratioP, ratioB, shakeSpeed,
-      data->GetFloat(SHAKE_TIME), shakeSmooth, rotSlow, rotMedium, rotFast, frame, 1.0);
+  rot.targetPosition = GlobalPosition(rot.targetObject);
+  rot.cameraPosition = position;
+  rot.timeOffset = timeOffset;
+  rot.inputRotation = MatrixToHPB(input->GetMg(), ROTATIONORDER::HPB);
+  rot.seed = static_cast<Float>(seed);
+  rot.shakeSpeed = shakeSpeed;
+  rot.shakeClock = data->GetFloat(SHAKE_TIME);
+  rot.shakeSmoothing = pos.shakeSmoothing;
+  rot.frame = frame;
+  rot.intensityFactor = engine::kStepShakeFactor;
+  Vector rotation = CallCalculateRotation(*this, data, rot);
 
   // Focus: the focus distance reaches the camera at once.
   GeData inputFocus;
   if (!input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), inputFocus)) return 0.0;
-  BaseObject* focusObject = LinkedObject(*data, FOCUS_OBJECT, doc);
-  const Float focusSmooth = p.Real(FOCUS_SMOOTHING);
-  const Float focusOvershoot = p.Real(OVERSHOOT_FOCUS);
-  const Float focusOvershootFade = p.Real(OVERSHOOT_FOCUS_FADE);
-  const Float focusDriftSmooth = p.Real(FOCUS_DRIFT_SMOOTH);
-  const Bool focusOn = p.Flag(ENABLE_FOCUS);
-  const Float focusSlow = p.Real(FOCUS_DRIFT_SLOW);
-  const Float focusMedium = p.Real(FOCUS_DRIFT_MEDIUM);
-  const Float focusFast = p.Real(FOCUS_DRIFT_FAST);
+  FocusInputs focus;
+  focus.focusObject = LinkedObject(*data, FOCUS_OBJECT, doc);
+  focus.smoothing = p.Real(FOCUS_SMOOTHING);
+  focus.overshootAmount = p.Real(OVERSHOOT_FOCUS);
+  focus.overshootFade = p.Real(OVERSHOOT_FOCUS_FADE);
+  focus.driftSmoothing = p.Real(FOCUS_DRIFT_SMOOTH);
+  focus.driftOn = p.Flag(ENABLE_FOCUS);
+  focus.slowWeight = p.Real(FOCUS_DRIFT_SLOW);
+  focus.mediumWeight = p.Real(FOCUS_DRIFT_MEDIUM);
+  focus.fastWeight = p.Real(FOCUS_DRIFT_FAST);
   if (!p.ok()) return 0.0;
-  const Float focus =
-      CalculateFocus(data, inputFocus.GetFloat(), focusObject, focusSmooth, focusOvershoot, focusOvershootFade,
-                     GlobalPosition(focusObject), position, focusDriftSmooth, focusOn, timeOffset, focusSlow,
-                     focusMedium, focusFast, seed, focusSpeed, shakeSpeed, frame);
-  op->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(focus));
+  focus.targetDistance = inputFocus.GetFloat();
+  focus.focusPosition = GlobalPosition(focus.focusObject);
+  focus.cameraPosition = position;
+  focus.timeOffset = timeOffset;
+  focus.seed = seed;
+  focus.driftSpeed = focusSpeed;
+  focus.shakeSpeed = shakeSpeed;
+  focus.frame = frame;
+  const Float focusDistance = CallCalculateFocus(*this, data, focus);
+  op->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(focusDistance));
 
   // Jolts: offsets on top of the position and rotation.
-  const Float joltPos = p.Real(JOLT_POS_INTENSITY);
-  const Float joltRot = p.Real(JOLT_ROT_INTENSITY);
-  const Float joltSmooth = p.Real(JOLT_SMOOTH);
-  const Bool joltOn = p.Flag(ENABLE_JOLT);
+  JoltInputs jolt;
+  jolt.posJoltIntensity = p.Real(JOLT_POS_INTENSITY);
+  jolt.rotJoltIntensity = p.Real(JOLT_ROT_INTENSITY);
+  jolt.joltSmoothing = p.Real(JOLT_SMOOTH);
+  jolt.joltOffsets = p.Flag(ENABLE_JOLT);
   const Float joltFalloff = p.Real(JOLT_FALLOFF);
   const BaseTime joltInterval = p.Time(JOLT_INTERVAL);
   if (!p.ok()) return 0.0;
-  const Float interval = static_cast<Float>(joltInterval.GetFrame(static_cast<Float>(doc->GetFps())));
-  CalculateJoltValues(data, 1.25, static_cast<Float>(seed), interval, hostsdk::FloatToInt32(data->GetFloat(JOLT_TIME)),
-                      timeOffset, joltPos, joltRot, joltSmooth, joltOn, scale, posIntensity, shakeSpeed, ratioX, ratioY,
-                      ratioZ, ratioH, ratioP, ratioB, rotIntensity, 0.1 * joltFalloff, hostsdk::FloatToInt32(frame),
-                      true);
+  jolt.noiseTime = engine::kJoltNoiseTime;
+  jolt.seed = static_cast<Float>(seed);
+  jolt.interval = static_cast<Float>(joltInterval.GetFrame(static_cast<Float>(doc->GetFps())));
+  jolt.joltCounter = hostsdk::FloatToInt32(data->GetFloat(JOLT_TIME));
+  jolt.timeOffset = timeOffset;
+  jolt.scale = pos.scale;
+  jolt.positionIntensity = pos.intensity;
+  jolt.shakeSpeed = shakeSpeed;
+  jolt.ratioX = pos.ratioX;
+  jolt.ratioY = pos.ratioY;
+  jolt.ratioZ = pos.ratioZ;
+  jolt.ratioH = rot.ratioH;
+  jolt.ratioP = rot.ratioP;
+  jolt.ratioB = rot.ratioB;
+  jolt.rotationIntensity = rot.intensity;
+  jolt.falloff = engine::kJoltFalloffPerStep * joltFalloff;
+  jolt.frame = hostsdk::FloatToInt32(frame);
+  jolt.customTriggers = true;
+  CallCalculateJoltValues(*this, data, jolt);
 
   // Write the camera: position and rotation with the jolt, the rotation in its nearest form to zero.
   position += data->GetVector(JOLT_POS_OFFSET);

@@ -1,6 +1,4 @@
 # The simulation reset and the four calculators of a step.
 vc_test(module_calc_reset_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/calc_reset_test.cpp LIBS vorbincam_core host)
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/calc_calculators_test.cpp)
-  vc_test(module_calc_calculators_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/calc_calculators_test.cpp
-          LIBS vorbincam_core host)
-endif()
+vc_test(module_calc_calculators_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/calc_calculators_test.cpp
+        LIBS vorbincam_core host)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module_fixture.h"
+#include "tag/CalculatorInputs.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -23,41 +24,73 @@ constexpr Float kAngleTolerance = 1e-9;
 constexpr Float kMarker = -7.25;
 const Vector kMarkerVector(kMarker, 2.0 * kMarker, 3.0 * kMarker);
 
-struct PositionArgs {
-  Float smoothing = 0.0, timeOffset = 0.0, slow = 1.0, medium = 1.0, fast = 1.0, frame = kLater;
-  Vector target{100.0, 50.0, -20.0};
-  Float overshoot = 0.0, fade = 0.3, shakeSmoothing = 0.5, seed = 3.0;
-  Bool x = true, y = true, z = true;
-  Float intensity = 1.0, scale = 0.15, ratioX = 1.0, ratioY = 0.8, ratioZ = 0.6, speed = 1.0, clock = 7.5,
-        factor = 1.0;
-};
-struct ZoomArgs {
-  Float timeOffset = 0.0, seed = 3.0;
-  Bool drift = true;
-  Float driftSpeed = 1.0, slow = 1.0, medium = 1.0, fast = 1.0, speed = 1.0, driftSmoothing = 0.5, smoothing = 0.0,
-        overshoot = 0.0, fade = 0.3, focal = 50.0, frame = kLater, clock = 11.5;
-};
-struct RotationArgs {
-  Bool hasTarget = false, lookAt = false;
-  Vector targetPos{300.0, 100.0, 400.0}, cameraPos{0.0, 0.0, 0.0};
-  Float lookAtSmoothing = 0.0, timeOffset = 0.0, lookAtOvershoot = 0.0, lookAtFade = 0.3;
-  Vector input{0.4, -0.2, 0.1};
-  Float smoothing = 0.0, overshoot = 0.0, fade = 0.3, seed = 3.0;
-  Bool h = false, p = false, b = false;
-  Float intensity = 1.0, ratioH = 1.0, ratioP = 0.8, ratioB = 0.5, speed = 1.0, clock = 7.5, shakeSmoothing = 0.5,
-        slow = 1.0, medium = 1.0, fast = 1.0, frame = kLater, factor = 1.0;
-};
-struct FocusArgs {
-  Float distance = 3000.0;
-  Bool hasObject = false;
-  Float smoothing = 0.0, overshoot = 0.0, fade = 0.3;
-  Vector objectPos{0.0, 0.0, 2000.0}, cameraPos{0.0, 0.0, 0.0};
-  Float driftSmoothing = 0.5;
-  Bool drift = true;
-  Float timeOffset = 0.0, slow = 1.0, medium = 1.0, fast = 1.0;
-  Int32 seed = 3;
-  Float driftSpeed = 1.0, speed = 1.0, frame = kLater;
-};
+// Inputs with every weight, ratio and factor set, at an ordinary frame, from rest.
+PositionInputs DefaultPosition() {
+  PositionInputs in;
+  in.slowWeight = in.mediumWeight = in.fastWeight = 1.0;
+  in.frame = kLater;
+  in.target = Vector(100.0, 50.0, -20.0);
+  in.overshootFade = 0.3;
+  in.shakeSmoothing = 0.5;
+  in.seed = 3.0;
+  in.shakeX = in.shakeY = in.shakeZ = true;
+  in.intensity = 1.0;
+  in.scale = 0.15;
+  in.ratioX = 1.0;
+  in.ratioY = 0.8;
+  in.ratioZ = 0.6;
+  in.shakeSpeed = 1.0;
+  in.shakeClock = 7.5;
+  in.scaleFactor = 1.0;
+  return in;
+}
+ZoomInputs DefaultZoom() {
+  ZoomInputs in;
+  in.seed = 3.0;
+  in.driftOn = true;
+  in.driftSpeed = 1.0;
+  in.slowWeight = in.mediumWeight = in.fastWeight = 1.0;
+  in.shakeSpeed = 1.0;
+  in.driftSmoothing = 0.5;
+  in.overshootFade = 0.3;
+  in.targetFocal = 50.0;
+  in.frame = kLater;
+  in.driftClock = 11.5;
+  return in;
+}
+RotationInputs DefaultRotation() {
+  RotationInputs in;
+  in.targetPosition = Vector(300.0, 100.0, 400.0);
+  in.lookAtOvershootFade = 0.3;
+  in.inputRotation = Vector(0.4, -0.2, 0.1);
+  in.overshootFade = 0.3;
+  in.seed = 3.0;
+  in.intensity = 1.0;
+  in.ratioH = 1.0;
+  in.ratioP = 0.8;
+  in.ratioB = 0.5;
+  in.shakeSpeed = 1.0;
+  in.shakeClock = 7.5;
+  in.shakeSmoothing = 0.5;
+  in.slowWeight = in.mediumWeight = in.fastWeight = 1.0;
+  in.frame = kLater;
+  in.intensityFactor = 1.0;
+  return in;
+}
+FocusInputs DefaultFocus() {
+  FocusInputs in;
+  in.targetDistance = 3000.0;
+  in.overshootFade = 0.3;
+  in.focusPosition = Vector(0.0, 0.0, 2000.0);
+  in.driftSmoothing = 0.5;
+  in.driftOn = true;
+  in.slowWeight = in.mediumWeight = in.fastWeight = 1.0;
+  in.seed = 3;
+  in.driftSpeed = 1.0;
+  in.shakeSpeed = 1.0;
+  in.frame = kLater;
+  return in;
+}
 
 class Calculators : public ModuleHostTest {
  protected:
@@ -88,54 +121,44 @@ class Calculators : public ModuleHostTest {
     vc_->SetContainersEmpty(FOCUS_OVERSHOOT_BLOCK, &data_, BLOCK_KIND_SCALAR, identity, 0.0);
   }
 
-  Vector Position(const PositionArgs& a) {
-    return vc_->CalculatePosition(a.smoothing, a.timeOffset, &data_, a.slow, a.medium, a.fast, a.frame, a.target,
-                                  a.overshoot, a.fade, a.shakeSmoothing, a.seed, a.x, a.y, a.z, a.intensity, a.scale,
-                                  a.ratioX, a.ratioY, a.ratioZ, a.speed, a.clock, a.factor);
-  }
-  Float Zoom(const ZoomArgs& a) {
-    return vc_->CalculateZoom(&data_, a.timeOffset, a.seed, a.drift, a.driftSpeed, a.slow, a.medium, a.fast, a.speed,
-                              a.driftSmoothing, a.smoothing, a.overshoot, a.fade, a.focal, a.frame, a.clock);
-  }
-  Vector Rotation(const RotationArgs& a) {
-    return vc_->CalculateRotation(&data_, a.hasTarget ? object_ : nullptr, a.lookAt, a.targetPos, a.cameraPos,
-                                  a.lookAtSmoothing, a.timeOffset, a.lookAtOvershoot, a.lookAtFade, a.input,
-                                  a.smoothing, a.overshoot, a.fade, a.seed, a.h, a.p, a.b, a.intensity, a.ratioH,
-                                  a.ratioP, a.ratioB, a.speed, a.clock, a.shakeSmoothing, a.slow, a.medium, a.fast,
-                                  a.frame, a.factor);
-  }
-  Float Focus(const FocusArgs& a) {
-    return vc_->CalculateFocus(&data_, a.distance, a.hasObject ? object_ : nullptr, a.smoothing, a.overshoot, a.fade,
-                               a.objectPos, a.cameraPos, a.driftSmoothing, a.drift, a.timeOffset, a.slow, a.medium,
-                               a.fast, a.seed, a.driftSpeed, a.speed, a.frame);
-  }
+  Vector Position(const PositionInputs& a) { return CallCalculatePosition(*vc_, &data_, a); }
+  Float Zoom(const ZoomInputs& a) { return CallCalculateZoom(*vc_, &data_, a); }
+  Vector Rotation(const RotationInputs& a) { return CallCalculateRotation(*vc_, &data_, a); }
+  Float Focus(const FocusInputs& a) { return CallCalculateFocus(*vc_, &data_, a); }
 
   // The noise channels' raw values for the same arguments.
-  Vector RawPositionShake(const PositionArgs& a) {
-    const Float s = a.scale * a.factor;
-    return Vector(
-        a.x ? vc_->GetVectorValueX(a.seed, a.timeOffset, a.slow, a.medium, a.fast, a.ratioX, a.intensity, s, a.speed,
-                                   a.clock)
-            : 0.0,
-        a.y ? vc_->GetVectorValueY(a.seed, a.timeOffset, a.slow, a.medium, a.fast, a.ratioY, a.intensity, s, a.speed,
-                                   a.clock)
-            : 0.0,
-        a.z ? vc_->GetVectorValueZ(a.seed, a.timeOffset, a.slow, a.medium, a.fast, a.ratioZ, a.intensity, s, a.speed,
-                                   a.clock)
-            : 0.0);
+  Vector RawPositionShake(const PositionInputs& a) {
+    const Float s = a.scale * a.scaleFactor;
+    return Vector(a.shakeX ? vc_->GetVectorValueX(a.seed, a.timeOffset, a.slowWeight, a.mediumWeight, a.fastWeight,
+                                                  a.ratioX, a.intensity, s, a.shakeSpeed, a.shakeClock)
+                           : 0.0,
+                  a.shakeY ? vc_->GetVectorValueY(a.seed, a.timeOffset, a.slowWeight, a.mediumWeight, a.fastWeight,
+                                                  a.ratioY, a.intensity, s, a.shakeSpeed, a.shakeClock)
+                           : 0.0,
+                  a.shakeZ ? vc_->GetVectorValueZ(a.seed, a.timeOffset, a.slowWeight, a.mediumWeight, a.fastWeight,
+                                                  a.ratioZ, a.intensity, s, a.shakeSpeed, a.shakeClock)
+                           : 0.0);
   }
-  Vector RawRotationShake(const RotationArgs& a, Int32 offset) {
-    const Float i = a.intensity * a.factor;
-    return Vector(
-        a.h ? vc_->GetVectorValueH(a.seed, offset, a.slow, a.medium, a.fast, a.ratioH, i, a.speed, a.clock) : 0.0,
-        a.p ? vc_->GetVectorValueP(a.seed, offset, a.slow, a.medium, a.fast, a.ratioP, i, a.speed, a.clock) : 0.0,
-        a.b ? vc_->GetVectorValueB(a.seed, offset, a.slow, a.medium, a.fast, a.ratioB, i, a.speed, a.clock) : 0.0);
+  Vector RawRotationShake(const RotationInputs& a, Int32 offset) {
+    const Float i = a.intensity * a.intensityFactor;
+    return Vector(a.shakeH ? vc_->GetVectorValueH(a.seed, offset, a.slowWeight, a.mediumWeight, a.fastWeight, a.ratioH,
+                                                  i, a.shakeSpeed, a.shakeClock)
+                           : 0.0,
+                  a.shakeP ? vc_->GetVectorValueP(a.seed, offset, a.slowWeight, a.mediumWeight, a.fastWeight, a.ratioP,
+                                                  i, a.shakeSpeed, a.shakeClock)
+                           : 0.0,
+                  a.shakeB ? vc_->GetVectorValueB(a.seed, offset, a.slowWeight, a.mediumWeight, a.fastWeight, a.ratioB,
+                                                  i, a.shakeSpeed, a.shakeClock)
+                           : 0.0);
   }
-  Float RawZoomDrift(const ZoomArgs& a, Int32 offset) {
-    return vc_->GetZoomValue(offset, a.seed, a.driftSpeed, a.slow, a.medium, a.fast, a.speed, a.clock) * a.focal;
+  Float RawZoomDrift(const ZoomInputs& a, Int32 offset) {
+    return vc_->GetZoomValue(offset, a.seed, a.driftSpeed, a.slowWeight, a.mediumWeight, a.fastWeight, a.shakeSpeed,
+                             a.driftClock) *
+           a.targetFocal;
   }
-  Float RawFocusDrift(const FocusArgs& a, Int32 offset, Float scale) {
-    return vc_->GetFocusValue(&data_, offset, a.slow, a.medium, a.fast, a.seed, a.driftSpeed, a.speed, scale);
+  Float RawFocusDrift(const FocusInputs& a, Int32 offset, Float scale) {
+    return vc_->GetFocusValue(&data_, offset, a.slowWeight, a.mediumWeight, a.fastWeight, a.seed, a.driftSpeed,
+                              a.shakeSpeed, scale);
   }
 
   // The look-at rotation toward d, from its direction alone: level (bank 0), looking along d.
@@ -159,22 +182,22 @@ Bool StrictlyBetween(Float v, Float a, Float b) { return (v > a && v < b) || (v 
 TEST_F(Calculators, PositionWithEveryShakeToggleClearIsTheFollowAlone) {
   data_.SetVector(POS_SHAKE_CURRENT, kMarkerVector);
   data_.SetVector(POS_SHAKE_ENERGY, kMarkerVector);
-  PositionArgs a;
-  a.x = a.y = a.z = false;
+  PositionInputs a = DefaultPosition();
+  a.shakeX = a.shakeY = a.shakeZ = false;
   // Smoothing 0 from rest and overshoot 0: the follow lands on the target in one step.
   EXPECT_EQ(Position(a), a.target);
   EXPECT_EQ(data_.GetVector(POS_CURRENT), a.target);
   EXPECT_EQ(data_.GetVector(POS_SHAKE_CURRENT), kMarkerVector);
   EXPECT_EQ(data_.GetVector(POS_SHAKE_ENERGY), kMarkerVector);
 
-  a.x = true;
+  a.shakeX = true;
   EXPECT_NE(Position(a), a.target) << "a shaking axis moves the camera off the follow";
 }
 
 TEST_F(Calculators, PositionAxisSwitchedOffSpringsBackToRest) {
   data_.SetVector(POS_SHAKE_CURRENT, Vector(0.0, 5.0, -5.0));
-  PositionArgs a;
-  a.y = a.z = false;
+  PositionInputs a = DefaultPosition();
+  a.shakeY = a.shakeZ = false;
   Position(a);
   const Vector shake = data_.GetVector(POS_SHAKE_CURRENT);
   EXPECT_TRUE(StrictlyBetween(shake.y, 5.0, 0.0)) << shake.y;
@@ -200,7 +223,7 @@ TEST_F(Calculators, PositionShakeIsRawAtTheStartFrameAndUnderTheBypass) {
     data_.SetVector(POS_SHAKE_CURRENT, before);
     data_.SetVector(POS_SHAKE_ENERGY, Vector(1.0, 1.0, 1.0));
     data_.SetBool(SHAKE_SPRING_BYPASS, c.bypass);
-    PositionArgs a;
+    PositionInputs a = DefaultPosition();
     a.frame = c.frame;
     a.smoothing = 0.5;
     const Vector raw = RawPositionShake(a);
@@ -217,15 +240,15 @@ TEST_F(Calculators, PositionShakeIsRawAtTheStartFrameAndUnderTheBypass) {
 TEST_F(Calculators, ZoomDriftOffGivesTheFollowAndKeepsTheDriftForLater) {
   data_.SetFloat(ZOOM_DRIFT_CURRENT, 2.0);
   data_.SetFloat(ZOOM_DRIFT_ENERGY, 0.5);
-  ZoomArgs a;
-  a.drift = false;
-  EXPECT_EQ(Zoom(a), a.focal);
-  EXPECT_EQ(data_.GetFloat(ZOOM_CURRENT), a.focal);
+  ZoomInputs a = DefaultZoom();
+  a.driftOn = false;
+  EXPECT_EQ(Zoom(a), a.targetFocal);
+  EXPECT_EQ(data_.GetFloat(ZOOM_CURRENT), a.targetFocal);
   EXPECT_EQ(data_.GetFloat(ZOOM_DRIFT_CURRENT), 2.0);
   EXPECT_EQ(data_.GetFloat(ZOOM_DRIFT_ENERGY), 0.5);
 
   // Switched on again, the drift spring resumes from the kept state, not from rest.
-  a.drift = true;
+  a.driftOn = true;
   const BaseContainer kept = data_;
   const Float resumed = Zoom(a);
   data_ = kept;
@@ -250,7 +273,7 @@ TEST_F(Calculators, ZoomDriftIsRawOnlyAtTheStartFrame) {
     data_.SetFloat(ZOOM_DRIFT_CURRENT, 4.0);
     data_.SetFloat(ZOOM_DRIFT_ENERGY, 1.0);
     data_.SetBool(SHAKE_SPRING_BYPASS, c.bypass);
-    ZoomArgs a;
+    ZoomInputs a = DefaultZoom();
     a.frame = c.frame;
     a.smoothing = 0.5;
     const Float raw = RawZoomDrift(a, 0);
@@ -258,7 +281,7 @@ TEST_F(Calculators, ZoomDriftIsRawOnlyAtTheStartFrame) {
     EXPECT_EQ(data_.GetFloat(ZOOM_DRIFT_CURRENT) == raw, c.raw);
     EXPECT_EQ(data_.GetFloat(ZOOM_DRIFT_ENERGY) == 0.0, c.raw);
     // The focal length itself is smoothed at every frame.
-    EXPECT_TRUE(StrictlyBetween(data_.GetFloat(ZOOM_CURRENT), 0.0, a.focal));
+    EXPECT_TRUE(StrictlyBetween(data_.GetFloat(ZOOM_CURRENT), 0.0, a.targetFocal));
   }
 }
 
@@ -272,34 +295,34 @@ TEST_F(Calculators, TimeOffsetReachesAllButThePositionShakeInWholeFrames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     AtRest();
-    PositionArgs pa;
+    PositionInputs pa = DefaultPosition();
     pa.frame = kStart;
     pa.timeOffset = c.offset;
     Position(pa);
     EXPECT_EQ(data_.GetVector(POS_SHAKE_CURRENT), RawPositionShake(pa));
-    PositionArgs whole = pa;
+    PositionInputs whole = pa;
     whole.timeOffset = c.whole;
     EXPECT_NE(RawPositionShake(pa), RawPositionShake(whole)) << "the position shake sees the fraction";
 
-    ZoomArgs za;
+    ZoomInputs za = DefaultZoom();
     za.frame = kStart;
     za.timeOffset = c.offset;
     Zoom(za);
     EXPECT_EQ(data_.GetFloat(ZOOM_DRIFT_CURRENT), RawZoomDrift(za, c.whole));
 
-    RotationArgs ra;
+    RotationInputs ra = DefaultRotation();
     ra.frame = kStart;
     ra.timeOffset = c.offset;
-    ra.h = ra.p = ra.b = true;
+    ra.shakeH = ra.shakeP = ra.shakeB = true;
     Rotation(ra);
     EXPECT_EQ(data_.GetVector(ROT_SHAKE_CURRENT), RawRotationShake(ra, c.whole));
 
-    FocusArgs fa;
+    FocusInputs fa = DefaultFocus();
     fa.frame = kStart;
     fa.timeOffset = c.offset;
     data_.SetFloat(FOCUS_CURRENT, 1000.0);
     const Float drift = RawFocusDrift(fa, c.whole, 1000.0);
-    EXPECT_EQ(Focus(fa), fa.distance + drift);
+    EXPECT_EQ(Focus(fa), fa.targetDistance + drift);
   }
 }
 
@@ -318,21 +341,21 @@ TEST_F(Calculators, LookAtRunsOnlyWithATargetAndTheToggle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AtRest();
-    RotationArgs a;
-    a.hasTarget = c.hasTarget;
+    RotationInputs a = DefaultRotation();
+    a.targetObject = c.hasTarget ? object_ : nullptr;
     a.lookAt = c.lookAt;
-    a.cameraPos = Vector(10.0, 20.0, 30.0);
-    a.overshoot = a.lookAtOvershoot = 0.5;
-    const Vector aim = Aim(a.targetPos - a.cameraPos);
+    a.cameraPosition = Vector(10.0, 20.0, 30.0);
+    a.overshootAmount = a.lookAtOvershootAmount = 0.5;
+    const Vector aim = Aim(a.targetPosition - a.cameraPosition);
     // Each block rests on the rotation it follows, so a stepped block returns it unchanged;
     // its last move shows which block was stepped.
-    vc_->SetContainersEmpty(ROT_OVERSHOOT_BLOCK, &data_, BLOCK_KIND_ANGLE, HPBToMatrix(a.input), 0.0);
+    vc_->SetContainersEmpty(ROT_OVERSHOOT_BLOCK, &data_, BLOCK_KIND_ANGLE, HPBToMatrix(a.inputRotation), 0.0);
     vc_->SetContainersEmpty(TARGET_OVERSHOOT_BLOCK, &data_, BLOCK_KIND_ANGLE, HPBToMatrix(aim), 0.0);
     data_.SetFloat(ROT_OVERSHOOT_BLOCK + OVERSHOOT_LAST_MOVE, kMarker);
     data_.SetFloat(TARGET_OVERSHOOT_BLOCK + OVERSHOOT_LAST_MOVE, kMarker);
 
     const Bool aimed = c.hasTarget && c.lookAt;
-    ExpectNear(Rotation(a), aimed ? aim : a.input, kAngleTolerance, "rotation");
+    ExpectNear(Rotation(a), aimed ? aim : a.inputRotation, kAngleTolerance, "rotation");
     EXPECT_EQ(data_.GetFloat(ROT_OVERSHOOT_BLOCK + OVERSHOOT_LAST_MOVE) == kMarker, aimed) << "input block";
     EXPECT_EQ(data_.GetFloat(TARGET_OVERSHOOT_BLOCK + OVERSHOOT_LAST_MOVE) == kMarker, !aimed) << "look-at block";
   }
@@ -344,13 +367,14 @@ TEST_F(Calculators, RotationStartFrameLandsOnItsTargetWithTheRawShake) {
     AtRest();
     data_.SetVector(ROT_ENERGY, kMarkerVector);
     data_.SetVector(ROT_SHAKE_ENERGY, kMarkerVector);
-    RotationArgs a;
+    RotationInputs a = DefaultRotation();
     a.frame = kStart;
-    a.hasTarget = a.lookAt = lookAt;
-    a.input = Vector(4.0, 0.2, -3.5);  // beyond +-pi: the start unwraps it toward 0
-    a.h = a.p = a.b = true;
+    a.targetObject = lookAt ? object_ : nullptr;
+    a.lookAt = lookAt;
+    a.inputRotation = Vector(4.0, 0.2, -3.5);  // beyond +-pi: the start unwraps it toward 0
+    a.shakeH = a.shakeP = a.shakeB = true;
     a.smoothing = a.lookAtSmoothing = 0.8;
-    const Vector target = GetOptimalAngle(Vector(), lookAt ? Aim(a.targetPos - a.cameraPos) : a.input);
+    const Vector target = GetOptimalAngle(Vector(), lookAt ? Aim(a.targetPosition - a.cameraPosition) : a.inputRotation);
     const Vector raw = RawRotationShake(a, 0);
     ExpectNear(Rotation(a), target + raw, kAngleTolerance, "rotation");
     ExpectNear(data_.GetVector(ROT_CURRENT), target, kAngleTolerance, "rotation current");
@@ -365,19 +389,19 @@ TEST_F(Calculators, RotationShakeTogglesAndBypass) {
   // All toggles clear: the shake state stays as it was and nothing is added.
   data_.SetVector(ROT_SHAKE_CURRENT, kMarkerVector);
   data_.SetVector(ROT_SHAKE_ENERGY, kMarkerVector);
-  RotationArgs a;
-  ExpectNear(Rotation(a), a.input, kAngleTolerance, "rotation");
+  RotationInputs a = DefaultRotation();
+  ExpectNear(Rotation(a), a.inputRotation, kAngleTolerance, "rotation");
   EXPECT_EQ(data_.GetVector(ROT_SHAKE_CURRENT), kMarkerVector);
   EXPECT_EQ(data_.GetVector(ROT_SHAKE_ENERGY), kMarkerVector);
 
   // The bypass passes the raw noise at any frame and leaves no energy.
-  a.h = a.p = a.b = true;
+  a.shakeH = a.shakeP = a.shakeB = true;
   data_.SetBool(SHAKE_SPRING_BYPASS, true);
   Rotation(a);
   EXPECT_EQ(data_.GetVector(ROT_SHAKE_CURRENT), RawRotationShake(a, 0));
   EXPECT_EQ(data_.GetVector(ROT_SHAKE_ENERGY), Vector());
   data_.SetBool(SHAKE_SPRING_BYPASS, false);
-  a.clock += 3.0;  // new noise, so a spring would lag behind it
+  a.shakeClock += 3.0;  // new noise, so a spring would lag behind it
   Rotation(a);
   EXPECT_NE(data_.GetVector(ROT_SHAKE_CURRENT), RawRotationShake(a, 0));
 }
@@ -385,19 +409,19 @@ TEST_F(Calculators, RotationShakeTogglesAndBypass) {
 TEST_F(Calculators, RotationTurningPastPiKeepsItsDirection) {
   // The input camera turns steadily by 0.6 a frame, one and a half turns in all; its HPB
   // jumps from near +pi to near -pi on the way.
-  RotationArgs a;
+  RotationInputs a = DefaultRotation();
   for (int i = 0; i < 16; ++i) {
     const Float turned = 3.0 + 0.6 * i;
     a.frame = kStart + i;
-    a.input = Vector(turned - PI2 * std::round(turned / PI2), 0.0, 0.0);
+    a.inputRotation = Vector(turned - PI2 * std::round(turned / PI2), 0.0, 0.0);
     EXPECT_NEAR(Rotation(a).x, turned, kAngleTolerance) << "frame " << a.frame;
   }
 }
 
 TEST_F(Calculators, SwitchingTheLookAtOnContinuesFromTheLastOutput) {
-  RotationArgs a;
-  a.input = Vector(0.2, 0.0, 0.0);
-  a.targetPos = Vector(-1000.0, 0.0, 1000.0);  // heading pi/4
+  RotationInputs a = DefaultRotation();
+  a.inputRotation = Vector(0.2, 0.0, 0.0);
+  a.targetPosition = Vector(-1000.0, 0.0, 1000.0);  // heading pi/4
   Rotation(a);
   ASSERT_NEAR(data_.GetVector(ROT_CURRENT).x, 0.2, kAngleTolerance);
 
@@ -405,7 +429,8 @@ TEST_F(Calculators, SwitchingTheLookAtOnContinuesFromTheLastOutput) {
   // but the follow itself heads for a level camera.
   data_.SetVector(ROT_REFERENCE, Vector(0.2, 0.0, PI2));
   data_.SetVector(ROT_CURRENT, Vector(0.2, 0.0, PI2 - 0.1));
-  a.hasTarget = a.lookAt = true;
+  a.targetObject = object_;
+  a.lookAt = true;
   a.lookAtSmoothing = 0.5;
   a.frame = kLater + 1.0;
   const Vector r = Rotation(a);
@@ -434,31 +459,31 @@ TEST_F(Calculators, FocusDriftStateStaysWhenTheDriftIsSilentOrOff) {
     data_.SetFloat(FOCUS_CURRENT, 1000.0);
     data_.SetFloat(FOCUS_DRIFT_CURRENT, kMarker);
     data_.SetFloat(FOCUS_DRIFT_ENERGY, kMarker);
-    FocusArgs a;
-    a.drift = c.drift;
-    if (!c.weights) a.slow = a.medium = a.fast = 0.0;
+    FocusInputs a = DefaultFocus();
+    a.driftOn = c.drift;
+    if (!c.weights) a.slowWeight = a.mediumWeight = a.fastWeight = 0.0;
     if (c.objectAtCamera) {
-      a.hasObject = true;
-      a.objectPos = a.cameraPos = Vector(5.0, 6.0, 7.0);
+      a.focusObject = object_;
+      a.focusPosition = a.cameraPosition = Vector(5.0, 6.0, 7.0);
     }
-    EXPECT_EQ(Focus(a), c.objectAtCamera ? 0.0 : a.distance);
+    EXPECT_EQ(Focus(a), c.objectAtCamera ? 0.0 : a.targetDistance);
     EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), kMarker);
     EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_ENERGY), kMarker);
   }
 }
 
 TEST_F(Calculators, FocusDriftScalesWithTheDistanceItFollows) {
-  FocusArgs a;
+  FocusInputs a = DefaultFocus();
   a.frame = kStart;  // the drift is raw here
   // Without a focus object: the distance of the previous step, not this step's target.
   data_.SetFloat(FOCUS_CURRENT, 1000.0);
   const Float fromPrevious = RawFocusDrift(a, 0, 1000.0);
-  EXPECT_EQ(Focus(a), a.distance + fromPrevious);
-  EXPECT_NE(fromPrevious, RawFocusDrift(a, 0, a.distance));
+  EXPECT_EQ(Focus(a), a.targetDistance + fromPrevious);
+  EXPECT_NE(fromPrevious, RawFocusDrift(a, 0, a.targetDistance));
 
   // With one: this step's distance from the camera to the object.
-  a.hasObject = true;
-  a.cameraPos = Vector(0.0, 0.0, 500.0);
+  a.focusObject = object_;
+  a.cameraPosition = Vector(0.0, 0.0, 500.0);
   EXPECT_EQ(Focus(a), 1500.0 + RawFocusDrift(a, 0, 1500.0));
 }
 
@@ -466,10 +491,10 @@ TEST_F(Calculators, FocusDriftKeepsTheRawNoiseAsItsCurrent) {
   data_.SetFloat(FOCUS_CURRENT, 1000.0);
   data_.SetFloat(FOCUS_DRIFT_CURRENT, kMarker);
   data_.SetFloat(FOCUS_DRIFT_ENERGY, kMarker);
-  FocusArgs a;
+  FocusInputs a = DefaultFocus();
   a.frame = kStart;
   const Float startNoise = RawFocusDrift(a, 0, 1000.0);
-  EXPECT_EQ(Focus(a), a.distance + startNoise);
+  EXPECT_EQ(Focus(a), a.targetDistance + startNoise);
   EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), kMarker) << "the start frame writes no drift state";
   EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_ENERGY), kMarker);
 
@@ -477,8 +502,8 @@ TEST_F(Calculators, FocusDriftKeepsTheRawNoiseAsItsCurrent) {
   data_.SetFloat(FOCUS_DRIFT_ENERGY, 0.0);
   data_.SetFloat(FOCUS_DRIFT_TIME, 40.0);
   a.frame = kLater;
-  const Float noise = RawFocusDrift(a, 0, a.distance);
-  const Float drift = Focus(a) - a.distance;
+  const Float noise = RawFocusDrift(a, 0, a.targetDistance);
+  const Float drift = Focus(a) - a.targetDistance;
   EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), noise);
   EXPECT_TRUE(StrictlyBetween(drift, 0.0, noise)) << "the drift is smoothed from the last raw noise (0)";
 }
@@ -490,33 +515,33 @@ TEST_F(Calculators, FocusDriftKeepsTheRawNoiseAsItsCurrent) {
 TEST_F(Calculators, NonFiniteArgumentsNeverHang) {
   const Float values[] = {std::numeric_limits<Float>::quiet_NaN(), std::numeric_limits<Float>::infinity(),
                           -std::numeric_limits<Float>::infinity()};
-  const std::vector<Float PositionArgs::*> position = {
-      &PositionArgs::smoothing, &PositionArgs::timeOffset, &PositionArgs::slow,      &PositionArgs::medium,
-      &PositionArgs::fast,      &PositionArgs::overshoot,  &PositionArgs::fade,      &PositionArgs::shakeSmoothing,
-      &PositionArgs::seed,      &PositionArgs::intensity,  &PositionArgs::scale,     &PositionArgs::ratioX,
-      &PositionArgs::speed,     &PositionArgs::clock,      &PositionArgs::factor};
-  const std::vector<Float ZoomArgs::*> zoom = {
-      &ZoomArgs::timeOffset, &ZoomArgs::seed,      &ZoomArgs::driftSpeed, &ZoomArgs::slow,
-      &ZoomArgs::speed,      &ZoomArgs::driftSmoothing, &ZoomArgs::smoothing, &ZoomArgs::overshoot,
-      &ZoomArgs::fade,       &ZoomArgs::focal,     &ZoomArgs::clock};
-  const std::vector<Float RotationArgs::*> rotation = {
-      &RotationArgs::lookAtSmoothing, &RotationArgs::timeOffset, &RotationArgs::lookAtOvershoot,
-      &RotationArgs::lookAtFade,      &RotationArgs::smoothing,  &RotationArgs::overshoot,
-      &RotationArgs::fade,            &RotationArgs::seed,       &RotationArgs::intensity,
-      &RotationArgs::ratioH,          &RotationArgs::speed,      &RotationArgs::clock,
-      &RotationArgs::shakeSmoothing,  &RotationArgs::slow,       &RotationArgs::factor};
-  const std::vector<Float FocusArgs::*> focus = {
-      &FocusArgs::distance, &FocusArgs::smoothing, &FocusArgs::overshoot, &FocusArgs::fade,
-      &FocusArgs::driftSmoothing, &FocusArgs::timeOffset, &FocusArgs::slow, &FocusArgs::driftSpeed,
-      &FocusArgs::speed};
+  const std::vector<Float PositionInputs::*> position = {
+      &PositionInputs::smoothing, &PositionInputs::timeOffset, &PositionInputs::slowWeight,      &PositionInputs::mediumWeight,
+      &PositionInputs::fastWeight,      &PositionInputs::overshootAmount,  &PositionInputs::overshootFade,      &PositionInputs::shakeSmoothing,
+      &PositionInputs::seed,      &PositionInputs::intensity,  &PositionInputs::scale,     &PositionInputs::ratioX,
+      &PositionInputs::shakeSpeed,     &PositionInputs::shakeClock,      &PositionInputs::scaleFactor};
+  const std::vector<Float ZoomInputs::*> zoom = {
+      &ZoomInputs::timeOffset, &ZoomInputs::seed,      &ZoomInputs::driftSpeed, &ZoomInputs::slowWeight,
+      &ZoomInputs::shakeSpeed,      &ZoomInputs::driftSmoothing, &ZoomInputs::smoothing, &ZoomInputs::overshootAmount,
+      &ZoomInputs::overshootFade,       &ZoomInputs::targetFocal,     &ZoomInputs::driftClock};
+  const std::vector<Float RotationInputs::*> rotation = {
+      &RotationInputs::lookAtSmoothing, &RotationInputs::timeOffset, &RotationInputs::lookAtOvershootAmount,
+      &RotationInputs::lookAtOvershootFade,      &RotationInputs::smoothing,  &RotationInputs::overshootAmount,
+      &RotationInputs::overshootFade,            &RotationInputs::seed,       &RotationInputs::intensity,
+      &RotationInputs::ratioH,          &RotationInputs::shakeSpeed,      &RotationInputs::shakeClock,
+      &RotationInputs::shakeSmoothing,  &RotationInputs::slowWeight,       &RotationInputs::intensityFactor};
+  const std::vector<Float FocusInputs::*> focus = {
+      &FocusInputs::targetDistance, &FocusInputs::smoothing, &FocusInputs::overshootAmount, &FocusInputs::overshootFade,
+      &FocusInputs::driftSmoothing, &FocusInputs::timeOffset, &FocusInputs::slowWeight, &FocusInputs::driftSpeed,
+      &FocusInputs::shakeSpeed};
   const Float frames[] = {kStart, kStart + 1.0, kStart + 2.0};
 
   for (Float v : values) {
     SCOPED_TRACE(v);
     for (auto member : position) {
       AtRest();
-      PositionArgs a;
-      a.x = a.y = a.z = true;
+      PositionInputs a = DefaultPosition();
+      a.shakeX = a.shakeY = a.shakeZ = true;
       a.*member = v;
       for (Float f : frames) {
         a.frame = f;
@@ -525,7 +550,7 @@ TEST_F(Calculators, NonFiniteArgumentsNeverHang) {
     }
     for (auto member : zoom) {
       AtRest();
-      ZoomArgs a;
+      ZoomInputs a = DefaultZoom();
       a.*member = v;
       for (Float f : frames) {
         a.frame = f;
@@ -535,9 +560,10 @@ TEST_F(Calculators, NonFiniteArgumentsNeverHang) {
     for (Bool lookAt : {false, true}) {
       for (auto member : rotation) {
         AtRest();
-        RotationArgs a;
-        a.hasTarget = a.lookAt = lookAt;
-        a.h = a.p = a.b = true;
+        RotationInputs a = DefaultRotation();
+        a.targetObject = lookAt ? object_ : nullptr;
+    a.lookAt = lookAt;
+        a.shakeH = a.shakeP = a.shakeB = true;
         a.*member = v;
         for (Float f : frames) {
           a.frame = f;
@@ -549,8 +575,8 @@ TEST_F(Calculators, NonFiniteArgumentsNeverHang) {
       for (auto member : focus) {
         AtRest();
         data_.SetFloat(FOCUS_CURRENT, 1000.0);
-        FocusArgs a;
-        a.hasObject = object;
+        FocusInputs a = DefaultFocus();
+        a.focusObject = object ? object_ : nullptr;
         a.*member = v;
         for (Float f : frames) {
           a.frame = f;

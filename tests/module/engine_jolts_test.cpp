@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine_fixture.h"
+#include "tag/CalculatorInputs.h"
 
 namespace {
 
@@ -26,15 +27,23 @@ Bool ReferenceFires(Float interval, Int32 counter, Float offset, Float seed) {
   return n == c;
 }
 
-// The arguments of one jolt step, as the per-frame step passes them.
-struct Step {
-  Float seed = 0.0, interval = 0.0, timeOffset = 0.0;
-  Int32 counter = 0, frame = 0;
-  Float posIntensity = 1.0, rotIntensity = 1.0, smoothing = 0.0, falloff = 0.0;
-  Bool offsets = true, custom = true;
-  Float scale = 0.15, positionIntensity = 1.0, shakeSpeed = 1.0, rotationIntensity = 1.0;
-  Float rx = 1.0, ry = 0.8, rz = 0.6, rh = 1.0, rp = 0.7, rb = 0.4;
-};
+// A step's inputs with the shake's intensities and ratios set; no interval, frame 0.
+JoltInputs Step() {
+  JoltInputs in;
+  in.noiseTime = 1.25;
+  in.posJoltIntensity = in.rotJoltIntensity = 1.0;
+  in.joltOffsets = true;
+  in.scale = 0.15;
+  in.positionIntensity = in.shakeSpeed = in.rotationIntensity = 1.0;
+  in.ratioX = 1.0;
+  in.ratioY = 0.8;
+  in.ratioZ = 0.6;
+  in.ratioH = 1.0;
+  in.ratioP = 0.7;
+  in.ratioB = 0.4;
+  in.customTriggers = true;
+  return in;
+}
 
 class JoltTest : public EngineTest {
  protected:
@@ -42,13 +51,9 @@ class JoltTest : public EngineTest {
     EngineTest::SetUp();
     data_.SetFloat(JOLT_ROT_INTENSITY, 1.0);
   }
-  void Run(const Step& s) {
-    tag().CalculateJoltValues(&data_, 1.25, s.seed, s.interval, s.counter, s.timeOffset, s.posIntensity, s.rotIntensity,
-                              s.smoothing, s.offsets, s.scale, s.positionIntensity, s.shakeSpeed, s.rx, s.ry, s.rz,
-                              s.rh, s.rp, s.rb, s.rotationIntensity, s.falloff, s.frame, s.custom);
-  }
+  void Run(const JoltInputs& s) { CallCalculateJoltValues(tag(), &data_, s); }
   // Whether a step fires: a trigger sets the position target, which otherwise stays 0.
-  Bool Fires(const Step& s) {
+  Bool Fires(const JoltInputs& s) {
     data_.SetFloat(JOLT_POS_TARGET, 0.0);
     Run(s);
     return data_.GetFloat(JOLT_POS_TARGET) != 0.0;
@@ -62,10 +67,10 @@ class JoltTest : public EngineTest {
 }  // namespace
 
 TEST_F(JoltTest, IntervalFiresOncePerBlock) {
-  Step s;
+  JoltInputs s = Step();
   s.interval = 10.0;
   for (Int32 c = 0; c < 20; ++c) {
-    s.counter = c;
+    s.joltCounter = c;
     EXPECT_EQ(Fires(s), c == 9 || c == 18) << "counter " << c;
   }
   // Further blocks, other seeds and intervals against the formula itself.
@@ -75,7 +80,7 @@ TEST_F(JoltTest, IntervalFiresOncePerBlock) {
     s.seed = seed;
     int fired = 0;
     for (Int32 c = 0; c < 600; ++c) {
-      s.counter = c;
+      s.joltCounter = c;
       const Bool expected = ReferenceFires(interval, c, 0.0, seed);
       ASSERT_EQ(Fires(s), expected) << "interval " << interval << " seed " << seed << " counter " << c;
       fired += expected ? 1 : 0;
@@ -86,18 +91,18 @@ TEST_F(JoltTest, IntervalFiresOncePerBlock) {
 
 TEST_F(JoltTest, IntervalNeedsAWholeCounterPlusOffset) {
   SetTriggers("30");
-  Step s;
+  JoltInputs s = Step();
   s.interval = 10.0;
   s.timeOffset = 0.5;
   for (Int32 c = 0; c < 300; ++c) {
-    s.counter = c;
+    s.joltCounter = c;
     s.frame = c;
     EXPECT_EQ(Fires(s), c == 30) << "counter " << c;  // only the custom trigger
   }
   // A whole offset shifts the blocks instead.
   s.timeOffset = 3.0;
   s.frame = -1;
-  s.counter = 6;  // c = 9
+  s.joltCounter = 6;  // c = 9
   EXPECT_TRUE(Fires(s));
 }
 
@@ -110,14 +115,14 @@ TEST_F(JoltTest, CustomTriggersInsideAndOutsideTheList) {
   } const cases[] = {{0, true, true},   {5, true, true},   {4, true, false},         {6, true, false},
                      {-1, true, false}, {5, false, false}, {INT32_MIN, true, false}, {INT32_MAX, true, false}};
   for (const Case& c : cases) {
-    Step s;  // interval 0: only custom triggers
+    JoltInputs s = Step();  // interval 0: only custom triggers
     s.frame = c.frame;
-    s.custom = c.custom;
+    s.customTriggers = c.custom;
     EXPECT_EQ(Fires(s), c.fires) << "frame " << c.frame << (c.custom ? "" : " with custom triggers off");
   }
   // Without a list no frame fires.
   SetTriggers("");
-  Step s;
+  JoltInputs s = Step();
   s.frame = 0;
   EXPECT_FALSE(Fires(s));
 }
@@ -140,13 +145,13 @@ TEST_F(JoltTest, IntervalRulesNeverTrap) {
       {7.0, 0.0, INT32_MIN, 0.0},
   };
   for (const Case& c : cases) {
-    Step s;
+    JoltInputs s = Step();
     s.interval = c.interval;
     s.seed = c.seed;
-    s.counter = c.counter;
+    s.joltCounter = c.counter;
     s.timeOffset = c.offset;
     s.frame = -1;
-    s.offsets = false;
+    s.joltOffsets = false;
     EXPECT_EQ(Fires(s), ReferenceFires(c.interval, c.counter, c.offset, c.seed))
         << "interval " << c.interval << " counter " << c.counter;
   }
@@ -154,10 +159,10 @@ TEST_F(JoltTest, IntervalRulesNeverTrap) {
 
 TEST_F(JoltTest, TriggerWithoutSmoothingGivesTheRawNoiseOffset) {
   SetTriggers("3");
-  Step s;
+  JoltInputs s = Step();
   s.frame = 3;
-  s.posIntensity = 2.0;
-  s.rotIntensity = 0.5;
+  s.posJoltIntensity = 2.0;
+  s.rotJoltIntensity = 0.5;
   data_.SetFloat(JOLT_TIME, 14.0);
   Run(s);
   // Smoothing 0: targets are the intensities and the amplitudes reach them at once.
@@ -165,9 +170,9 @@ TEST_F(JoltTest, TriggerWithoutSmoothingGivesTheRawNoiseOffset) {
   EXPECT_EQ(data_.GetFloat(JOLT_ROT_AMOUNT), 0.5);
 
   const Float t = (14.0 + 0.0) * 1.25 * 0.035 * 1.0;
-  const Vector raw(SNoise(Vector(275.0, 275.0 + 6541.0, 275.0 + 1257.0), t) * s.rx,
-                   SNoise(Vector(256.0, 256.0 + 8745.0, 256.0 + 25894.0), t) * s.ry,
-                   SNoise(Vector(1902.0, 1902.0 + 98745.0, 1902.0 + 235874.0), t) * s.rz);
+  const Vector raw(SNoise(Vector(275.0, 275.0 + 6541.0, 275.0 + 1257.0), t) * s.ratioX,
+                   SNoise(Vector(256.0, 256.0 + 8745.0, 256.0 + 25894.0), t) * s.ratioY,
+                   SNoise(Vector(1902.0, 1902.0 + 98745.0, 1902.0 + 235874.0), t) * s.ratioZ);
   const Vector expected = raw * 2.0 * (1000.0 * 0.15 * 1.0);
   const Vector p = data_.GetVector(JOLT_POS_OFFSET);
   EXPECT_NEAR(p.x, expected.x, 1e-9);
@@ -177,7 +182,7 @@ TEST_F(JoltTest, TriggerWithoutSmoothingGivesTheRawNoiseOffset) {
   EXPECT_EQ(data_.GetVector(JOLT_POS_OFFSET_SMOOTHED), p);
 
   const Float tr = 14.0 * 1.25 * 0.1;
-  const Float heading = SNoise(Vector(2013.0, 2013.0 + 8796.0, 2013.0 + 20999.0), tr) * s.rh * 0.5;
+  const Float heading = SNoise(Vector(2013.0, 2013.0 + 8796.0, 2013.0 + 20999.0), tr) * s.ratioH * 0.5;
   EXPECT_NEAR(data_.GetVector(JOLT_ROT_OFFSET).x, heading, 1e-12);
   EXPECT_EQ(data_.GetVector(JOLT_ROT_OFFSET_ENERGY), Vector());
   EXPECT_EQ(data_.GetFloat(JOLT_POS_AMOUNT_ENERGY), 0.0);
@@ -185,7 +190,7 @@ TEST_F(JoltTest, TriggerWithoutSmoothingGivesTheRawNoiseOffset) {
 
 TEST_F(JoltTest, TargetsFallOffAndAmplitudesFollow) {
   SetTriggers("0");
-  Step s;
+  JoltInputs s = Step();
   s.falloff = 0.3;
   const Float expected[] = {1.0, 0.7, 0.4, 0.1, 0.0, 0.0};
   for (int i = 0; i < 6; ++i) {
@@ -199,7 +204,7 @@ TEST_F(JoltTest, TargetsFallOffAndAmplitudesFollow) {
 
   // Fall-off 0: the target stays until the next trigger sets (not adds) it again.
   s.falloff = 0.0;
-  s.smoothing = 0.5;
+  s.joltSmoothing = 0.5;
   s.frame = 0;
   Run(s);
   const Float target = data_.GetFloat(JOLT_POS_TARGET);
@@ -213,8 +218,8 @@ TEST_F(JoltTest, TargetsFallOffAndAmplitudesFollow) {
 
 TEST_F(JoltTest, ZeroIntensitiesHoldTheirAmplitudesAtZero) {
   SetTriggers("0");
-  Step s;
-  s.posIntensity = 0.0;
+  JoltInputs s = Step();
+  s.posJoltIntensity = 0.0;
   s.falloff = 0.5;
   data_.SetFloat(JOLT_TIME, 5.3);
   for (int i = 0; i < 4; ++i) {
@@ -244,7 +249,7 @@ TEST_F(JoltTest, QuietTagWritesZeroOffsets) {
   data_.SetVector(JOLT_ROT_OFFSET_CURRENT, Vector(0.5, 0.5, 0.5));
   data_.SetVector(JOLT_ROT_OFFSET_ENERGY, Vector(0.5, 0.5, 0.5));
   data_.SetFloat(JOLT_TIME, 33.0);
-  Step s;
+  JoltInputs s = Step();
   s.frame = 12;
   Run(s);
   EXPECT_EQ(data_.GetVector(JOLT_POS_OFFSET), Vector());
@@ -256,8 +261,8 @@ TEST_F(JoltTest, QuietTagWritesZeroOffsets) {
 TEST_F(JoltTest, SmoothedJoltRisesAndFadesOut) {
   // A jolt with smoothing and fall-off swells over a few steps, then dies away to nothing.
   SetTriggers("2");
-  Step s;
-  s.smoothing = 0.6;
+  JoltInputs s = Step();
+  s.joltSmoothing = 0.6;
   s.falloff = 0.1;
   Float peakAmount = 0.0, peakOffset = 0.0, offset = 0.0;
   int peakStep = -1;
