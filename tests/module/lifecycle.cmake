@@ -10,3 +10,7 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/module_file_test.cpp)
                                                       VC_SANITIZED=$<BOOL:${VC_SANITIZE}>)
   add_dependencies(module_file_test VorbinCam)
 endif()
+
+# The tag's messages and buttons, on a scratch copy of the module's folder.
+vc_test(module_buttons_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/buttons_test.cpp LIBS vorbincam_core host)
+target_compile_definitions(module_buttons_test PRIVATE VC_HELP_ADDRESS="${VC_HELP_ADDRESS}")
