@@ -10,9 +10,7 @@ constexpr Int32 SCALE_HUMAN = 6185;
 constexpr Int32 SCALE_CAR = 6186;
 constexpr Int32 SCALE_HOUSE = 6187;
 constexpr Int32 SCALE_SKYSCRAPER = 6188;
-constexpr Int32 QUICK_BAKE = 6046;
-constexpr Int32 BRUTE_FORCE_BAKE = 6175;
-constexpr Int32 UNBAKE = 6047;
+// The bake buttons (6046, 6175, 6047) are declared with the bakes.
 constexpr Int32 HELP_BUTTON = 6172;
 constexpr Int32 SAVE_PRESET = 6003;
 constexpr Int32 DELETE_PRESET = 6005;

@@ -88,7 +88,7 @@ Bool PressButton(const ButtonPress& p, Int32 id) {
     case SCALE_CAR:
     case SCALE_HOUSE:
     case SCALE_SKYSCRAPER: return SetScale(p, id);
-    // The bake buttons (QUICK_BAKE, BRUTE_FORCE_BAKE, UNBAKE) are routed here.
+    // The bake buttons (Quick Bake 6046, Brute Force Bake 6175, Un-Bake 6047) are routed here.
     case HELP_BUTTON: return OpenHelp();
     case RANDOMIZE_SEEDS: RandomizeSeed(p.data); return true;
     case CREATE_FOCUS_OBJECT: return CreateLinkedNull(p, "Focus Null", FOCUS_OBJECT);
