@@ -26,6 +26,10 @@ constexpr Int32 ZERO_POS = 6042;
 constexpr Int32 ZERO_ROT = 6043;
 constexpr Int32 ZERO_INITIALS = 6174;
 
+// The Preset menu and its "Custom" entry.
+constexpr Int32 PRESET = 10028;
+constexpr Int32 PRESET_CUSTOM = 5803;
+
 // Set by the document-information message, consumed by the next evaluation.
 constexpr Int32 PRESET_RECHECK = 5018;
 

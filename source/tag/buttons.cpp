@@ -72,6 +72,42 @@ Bool CreateLinkedNull(const ButtonPress& p, const char* name, Int32 link) {
   return true;
 }
 
+// The zero buttons' rows: each entry is set to the Float 0.0.
+constexpr Int32 kZeroPos[] = {POSITION_SLOW, POSITION_MEDIUM, POSITION_FAST};
+constexpr Int32 kZeroRot[] = {ROTATION_SLOW, ROTATION_MEDIUM, ROTATION_FAST};
+constexpr Int32 kZeroTargetFollow[] = {TARGET_SMOOTH, OVERSHOOT_TARGET};
+constexpr Int32 kZeroRotationFollow[] = {INITIAL_ROT_SMOOTH, INITIAL_ROT_OVERSHOOT};
+constexpr Int32 kZeroPositionFollow[] = {INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT};
+
+template <size_t N>
+void Zero(BaseContainer* data, const Int32 (&ids)[N]) {
+  for (const Int32 id : ids) data->SetFloat(id, 0.0);
+}
+
+// The values no longer match any preset, so the Preset menu shows "Custom".
+Bool ZeroRow(const ButtonPress& p, Int32 button) {
+  StopAllThreads();
+  p.doc->StartUndo();
+  if (BaseObject* op = p.tag->GetObject(); op != nullptr) p.doc->AddUndo(UNDOTYPE::CHANGE, op);
+  if (button == ZERO_POS) {
+    Zero(p.data, kZeroPos);
+  } else if (button == ZERO_ROT) {
+    Zero(p.data, kZeroRot);
+  } else {
+    // With a target the rotation follows the target's settings, so those are the initials.
+    if (LinkedObject(*p.data, TARGET_OBJECT, p.doc) != nullptr) {
+      Zero(p.data, kZeroTargetFollow);
+    } else {
+      Zero(p.data, kZeroRotationFollow);
+    }
+    Zero(p.data, kZeroPositionFollow);
+  }
+  p.tag->Message(MSG_UPDATE);
+  p.data->SetInt32(PRESET, PRESET_CUSTOM);
+  p.doc->EndUndo();
+  return true;
+}
+
 }  // namespace
 
 Int32 HeldQualifiers() {
@@ -93,6 +129,9 @@ Bool PressButton(const ButtonPress& p, Int32 id) {
     case RANDOMIZE_SEEDS: RandomizeSeed(p.data); return true;
     case CREATE_FOCUS_OBJECT: return CreateLinkedNull(p, "Focus Null", FOCUS_OBJECT);
     case CREATE_TARGET_OBJECT: return CreateLinkedNull(p, "Target Null", TARGET_OBJECT);
+    case ZERO_POS:
+    case ZERO_ROT:
+    case ZERO_INITIALS: return ZeroRow(p, id);
     default: return true;
   }
 }

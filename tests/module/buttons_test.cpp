@@ -1,6 +1,9 @@
 // The tag's interactive buttons through the host, as a user presses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tag_rig.h"
 
 namespace {
@@ -163,6 +166,43 @@ TEST_F(Buttons, HelpOpensTheConfiguredPage) {
   EXPECT_TRUE(Press(HELP_BUTTON));
   ASSERT_EQ(Seen().openedHtml.size(), 1u);
   EXPECT_EQ(Seen().openedHtml[0], String(VC_HELP_ADDRESS));
+}
+
+TEST_F(Buttons, ZeroButtonsZeroTheirRowAndShowCustom) {
+  BaseObject* target = Insert(Onull, "Target");
+  const Int32 all[] = {POSITION_SLOW,      POSITION_MEDIUM,      POSITION_FAST,        ROTATION_SLOW,
+                       ROTATION_MEDIUM,    ROTATION_FAST,        TARGET_SMOOTH,        OVERSHOOT_TARGET,
+                       INITIAL_ROT_SMOOTH, INITIAL_ROT_OVERSHOOT, INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT};
+  const struct {
+    const char* what;
+    Int32 id;
+    Bool withTarget;
+    std::vector<Int32> zeroed;
+  } cases[] = {
+      {"Zero Pos", ZERO_POS, false, {POSITION_SLOW, POSITION_MEDIUM, POSITION_FAST}},
+      {"Zero Rot", ZERO_ROT, false, {ROTATION_SLOW, ROTATION_MEDIUM, ROTATION_FAST}},
+      {"Zero Initials, no target", ZERO_INITIALS, false,
+       {INITIAL_ROT_SMOOTH, INITIAL_ROT_OVERSHOOT, INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT}},
+      {"Zero Initials, target", ZERO_INITIALS, true,
+       {TARGET_SMOOTH, OVERSHOOT_TARGET, INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Int32 id : all) data->SetFloat(id, 0.5);
+    data->SetInt32(PRESET, 2);
+    data->SetLink(TARGET_OBJECT, c.withTarget ? target : nullptr);
+    const BaseContainer before = *data;
+
+    EXPECT_TRUE(Press(c.id));
+    for (const Int32 id : all) {
+      const Bool zeroed = std::find(c.zeroed.begin(), c.zeroed.end(), id) != c.zeroed.end();
+      EXPECT_EQ(data->GetData(id), GeData(zeroed ? 0.0 : 0.5)) << id;
+    }
+    EXPECT_EQ(data->GetData(PRESET), GeData(Int32{PRESET_CUSTOM}));
+
+    ASSERT_TRUE(host::Undo(doc));
+    EXPECT_EQ(*data, before);
+  }
 }
 
 }  // namespace
