@@ -40,6 +40,11 @@ class VorbinCamClass : public TagData {
 
   // Host overrides.
 
+  // The host's messages to the tag: button presses (18), parameter edits (19), double-click (21),
+  // document information (1001078), the icon request (1001090) and drops (1018756); every other
+  // type answers true. False only without a data container, for a takeover whose source camera's
+  // description cannot be read, and where a button's branch says so.
+  Bool Message(GeListNode* node, Int32 type, void* data) override;
   // One scene evaluation of the tag on the camera `op`: a restart at the document's first frame
   // (and at negative times), one step at the frame after the last one, nothing at the same frame,
   // and a replay, reset and step after any other jump. Always OK.
