@@ -59,7 +59,8 @@ extern const BakeTrackSpec kBakeTracks[8];
 // 100 when last is 0 (there is nothing left to divide).
 Int32 BakeProgress(Int64 frame, Int64 last);
 
-// The button branches of the tag's description command. Each acts on the tag `tag` whose
+// The button branches of the tag's description command, called inside the press's undo group
+// (which holds the tag's change step; each adds the camera's). Each acts on the tag `tag` whose
 // object is `vc`, and answers what the command answers (true but where noted).
 // Quick Bake: backup, evaluation at the first frame, BAKED, reset, then the worker.
 Bool PressQuickBake(VorbinCamClass& vc, BaseTag* tag);

@@ -32,13 +32,9 @@ namespace {
 
 constexpr Int32 kBruteForceTrackOrder[8] = {6, 7, 0, 1, 2, 3, 4, 5};  // 1010, 500, position, rotation
 
-// One undo step restores the tag and the camera's tracks together.
-void RecordUndo(BaseDocument* doc, BaseTag* tag, BaseObject* camera) {
-  doc->StartUndo();
-  doc->AddUndo(UNDOTYPE::CHANGE, tag);
-  doc->AddUndo(UNDOTYPE::CHANGE, camera);
-  doc->EndUndo();
-}
+// The camera's tracks join the press's undo group, which holds the tag's step: one undo gives
+// back the tracks and the tag together.
+void RecordUndo(BaseDocument* doc, BaseObject* camera) { doc->AddUndo(UNDOTYPE::CHANGE, camera); }
 
 // The exact keys of a curve: count, then time, value and step flag per key.
 BaseContainer ExactKeys(CCurve* curve) {
@@ -138,7 +134,7 @@ Bool PressQuickBake(VorbinCamClass& vc, BaseTag* tag) {
   if (doc == nullptr || camera == nullptr) return true;
   // A bake over a bake would back the baked keys up over the user's own.
   if (tag->GetData().GetBool(BAKED)) return true;
-  RecordUndo(doc, tag, camera);
+  RecordUndo(doc, camera);
   if (!BackUpKeys(tag, camera, doc)) return true;
 
   // One evaluation at the first frame, where the bake starts, with the tag taking part.
@@ -170,7 +166,7 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
   if (tag->GetData().GetBool(BAKED)) return true;
   const Int32 fps = doc->GetFps();
   const Float rate = static_cast<Float>(fps);
-  RecordUndo(doc, tag, camera);
+  RecordUndo(doc, camera);
   if (!BackUpKeys(tag, camera, doc)) return true;
 
   const BaseTime remembered = doc->GetTime();
@@ -257,7 +253,7 @@ Bool PressUnBake(VorbinCamClass& vc, BaseTag* tag) {
   if (doc == nullptr || camera == nullptr) return true;
   BaseContainer d = tag->GetData();
   if (d.GetCount() == 0) return true;
-  RecordUndo(doc, tag, camera);
+  RecordUndo(doc, camera);
 
   // The baked tracks and the emptied ones the backup left.
   for (CTrack* track = camera->GetFirstCTrack(); track != nullptr;) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "CameraLoader.h"
+#include "tag/Bakes.h"
 #include "tag/Commands.h"
 #include "tag/CommandIds.h"
 #include "tag/SceneLinks.h"
@@ -124,7 +125,9 @@ Bool PressButton(const ButtonPress& p, Int32 id) {
     case SCALE_CAR:
     case SCALE_HOUSE:
     case SCALE_SKYSCRAPER: return SetScale(p, id);
-    // The bake buttons (Quick Bake 6046, Brute Force Bake 6175, Un-Bake 6047) are routed here.
+    case QUICK_BAKE: return PressQuickBake(p.vc, p.tag);
+    case BRUTE_FORCE_BAKE: return PressBruteForceBake(p.vc, p.tag);
+    case UNBAKE: return PressUnBake(p.vc, p.tag);
     case HELP_BUTTON: return OpenHelp();
     case RANDOMIZE_SEEDS: RandomizeSeed(p.data); return true;
     case CREATE_FOCUS_OBJECT: return CreateLinkedNull(p, "Focus Null", FOCUS_OBJECT);

@@ -181,16 +181,16 @@ TEST_P(BakeSettings, QuickBruteForceAndPlayAgreeAndUnBakeGivesBackTheTracks) {
   const std::vector<TrackKeys> before = Tracks(camera);
   const std::vector<Shot> played = Play();
 
-  ASSERT_TRUE(PressQuickBake(*vc, tag));
+  ASSERT_TRUE(host::UserPressButton(tag, DescID(QUICK_BAKE)));
   ASSERT_TRUE(tag->GetData().GetBool(BAKED));
   const std::vector<std::vector<Float>> quick = AllKeyed();
   ExpectSameShots(played, Play(), "quick bake played");
 
-  ASSERT_TRUE(PressUnBake(*vc, tag));
+  ASSERT_TRUE(host::UserPressButton(tag, DescID(UNBAKE)));
   EXPECT_EQ(Tracks(camera), before);
   ExpectSameShots(played, Play(), "after un-baking the quick bake");
 
-  ASSERT_TRUE(PressBruteForceBake(*vc, tag));
+  ASSERT_TRUE(host::UserPressButton(tag, DescID(BRUTE_FORCE_BAKE)));
   const std::vector<std::vector<Float>> brute = AllKeyed();
   ExpectSameShots(played, Play(), "brute force bake played");
   for (size_t t = 0; t < 8; ++t) {
@@ -204,7 +204,7 @@ TEST_P(BakeSettings, QuickBruteForceAndPlayAgreeAndUnBakeGivesBackTheTracks) {
     }
   }
 
-  ASSERT_TRUE(PressUnBake(*vc, tag));
+  ASSERT_TRUE(host::UserPressButton(tag, DescID(UNBAKE)));
   EXPECT_EQ(Tracks(camera), before);
   EXPECT_FALSE(tag->GetData().GetBool(BAKED));
   ExpectSameShots(played, Play(), "after un-baking the brute force bake");

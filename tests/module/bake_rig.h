@@ -97,8 +97,9 @@ class Rig : public steprig::Rig {
     AddTrack(input, OBJECT_REL_ROTATION, VECTOR_X, {{first, 0.004 * first}, {last, 0.004 * last}}, fps);
   }
 
-  Bool Press(Bake b) { return b == Bake::QUICK ? PressQuickBake(*vc, tag) : PressBruteForceBake(*vc, tag); }
-  Bool UnBake() { return PressUnBake(*vc, tag); }
+  // Presses as a user does: the tag's description command, one undo group per press.
+  Bool Press(Bake b) { return host::UserPressButton(tag, DescID(b == Bake::QUICK ? QUICK_BAKE : BRUTE_FORCE_BAKE)); }
+  Bool UnBake() { return host::UserPressButton(tag, DescID(UNBAKE)); }
 
   Int32 Frames() const { return doc->GetMaxTime().GetFrame(30.0) - doc->GetMinTime().GetFrame(30.0) + 1; }
 };
