@@ -1,7 +1,8 @@
-// vchost: the headless host program. See runner.h and `vchost --help`.
+// vchost: the headless host program. See session.h and `vchost --help`.
 #include <iostream>
 
-#include "runner.h"
+#include "command_line.h"
+#include "session.h"
 
 int main(int argc, char** argv) {
   vchost::Options opt;

@@ -348,7 +348,7 @@ class Capturer {
         }
         Int32 id = 0;
         const GeData* item = nullptr;
-        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.emplace_back(id, ValueOf(*item, depth + 1));
+        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
         break;
       }
       case DA_ALIASLINK: {

@@ -72,8 +72,14 @@ struct Value {
   Int64 frames = 0;
   std::string link;
   Int32 containerId = 0;
-  std::vector<std::pair<Int32, Value>> entries;
+  struct Entry;  // defined below: a vector of an incomplete type is fine, a pair of one is not
+  std::vector<Entry> entries;
   Where where;
+};
+
+struct Value::Entry {
+  Int32 id = 0;
+  Value value;
 };
 
 struct Param {

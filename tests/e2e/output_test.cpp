@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "runner.h"
+#include "output.h"
 
 namespace vchost {
 namespace {

@@ -332,10 +332,10 @@ TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {
   EXPECT_NE(warnings[0].find("no longer in the document"), std::string::npos);
   ASSERT_EQ(s.objects.size(), 1u);
   const auto& entries = s.objects[0].tags.at(0).container->entries;
-  const auto it = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.first == 5000; });
+  const auto it = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.id == 5000; });
   ASSERT_NE(it, entries.end());
-  EXPECT_EQ(it->second.kind, Value::Kind::Link);
-  EXPECT_TRUE(it->second.link.empty());
+  EXPECT_EQ(it->value.kind, Value::Kind::Link);
+  EXPECT_TRUE(it->value.link.empty());
 }
 
 }  // namespace

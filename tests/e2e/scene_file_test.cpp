@@ -198,15 +198,15 @@ TEST(SceneWriter, MirrorsTheReader) {
   EXPECT_EQ(tag.container->containerId, 7);
   const auto& e = tag.container->entries;
   ASSERT_EQ(e.size(), 7u);
-  EXPECT_EQ(e[0].first, -6001);  // negative keys, in the file's order
-  EXPECT_EQ(e[1].first, 5);
-  EXPECT_TRUE(std::isnan(e[1].second.data.GetFloat()));
-  EXPECT_EQ(e[2].second.data.GetFloat(), -std::numeric_limits<Float>::infinity());
-  EXPECT_EQ(e[3].second.containerId, 3);
-  ASSERT_EQ(e[3].second.entries.size(), 2u);
-  EXPECT_EQ(e[3].second.entries[1].first, -1);
-  EXPECT_EQ(e[4].second.data.GetInt64(), -9223372036854775807);
-  EXPECT_EQ(e[6].second.kind, Value::Kind::None);
+  EXPECT_EQ(e[0].id, -6001);  // negative keys, in the file's order
+  EXPECT_EQ(e[1].id, 5);
+  EXPECT_TRUE(std::isnan(e[1].value.data.GetFloat()));
+  EXPECT_EQ(e[2].value.data.GetFloat(), -std::numeric_limits<Float>::infinity());
+  EXPECT_EQ(e[3].value.containerId, 3);
+  ASSERT_EQ(e[3].value.entries.size(), 2u);
+  EXPECT_EQ(e[3].value.entries[1].id, -1);
+  EXPECT_EQ(e[4].value.data.GetInt64(), -9223372036854775807);
+  EXPECT_EQ(e[6].value.kind, Value::Kind::None);
   const auto* pd = static_cast<const PriorityData*>(tag.params.at(0).value.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
   ASSERT_NE(pd, nullptr);
   EXPECT_EQ(pd->GetPriority(), 2);
