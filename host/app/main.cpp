@@ -1,10 +1,13 @@
 // vchost: the headless host program. See session.h and `vchost --help`.
+#include <csignal>
 #include <iostream>
 
 #include "command_line.h"
 #include "session.h"
 
 int main(int argc, char** argv) {
+  // A closed output pipe must not kill the run before the --csv file is written; writes then just fail.
+  std::signal(SIGPIPE, SIG_IGN);
   vchost::Options opt;
   std::string error;
   if (!vchost::ParseArgs(argc, argv, &opt, &error)) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,20 @@ TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
   EXPECT_EQ(Rows(all.out).find("Camera,4,"), std::string::npos);
 }
 
+TEST_F(Vchost, WritesTheWholeCsvWhenTheOutputPipeClosesEarly) {
+  // Far more rows than a pipe buffers, so vchost is still writing when head has gone.
+  const fs::path scene = Scene("long.json", R"({"document": {"maxFrame": 6000},
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestTag"}]}]})");
+  const fs::path csv = dir_ / "rows.csv", err = dir_ / "stderr.txt";
+  const std::string cmd = std::string(VCHOST) + " --prefs " + Quoted(dir_ / "prefs") + " play " + Quoted(scene) +
+                          " --csv " + Quoted(csv) + " 2>" + Quoted(err) + " | head -n 1 >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string rows = ReadText(csv);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6002);  // the header and frames 0 to 6000
+  EXPECT_NE(rows.find("\nCamera,6000,6001,"), std::string::npos);
+  EXPECT_NE(ReadText(err).find("the output was closed early"), std::string::npos) << ReadText(err);
+}
+
 TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   const fs::path scene = Scene("actions.json", R"({
     "document": {"maxFrame": 20},
@@ -144,17 +159,17 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   EXPECT_TRUE(HasLinesInOrder(r.out, {
       "[console] TestModule started on host 20999",
       "camera,frame,x,y,z,h,p,b,focal,focus",
-      "Camera,0,2.500000,",
-      "Camera,1,5.000000,",
-      "Camera,5,7.500000,",
+      "Camera,0,2.5,",
+      "Camera,1,5,",
+      "Camera,5,7.5,",
       "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
-      "Camera,6,6.500000,",
+      "Camera,6,6.5,",
       "[action] command 1000002",
       "[saved] " + (dir_ / "with-null.json").string(),
       "[action] undo",
       "[saved] " + (dir_ / "without-null.json").string(),
       "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
-      "Camera,7,9.000000,",
+      "Camera,7,9,",
       "[action] icon of \"TestTag\" on \"Camera\" -> none",
       "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
       "  1000        Float      2.5",
