@@ -1,6 +1,7 @@
 // vchost: the headless host program. See session.h and `vchost --help`.
 #include <csignal>
 #include <iostream>
+#include <new>
 
 #include "command_line.h"
 #include "session.h"
@@ -18,5 +19,10 @@ int main(int argc, char** argv) {
     std::cout << vchost::HelpText();
     return vchost::kExitOk;
   }
-  return vchost::RunSession(opt);
+  try {
+    return vchost::RunSession(opt);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "vchost: out of memory\n";
+    return vchost::kExitUsage;
+  }
 }

@@ -131,7 +131,8 @@ class Session {
     return kExitOk;
   }
 
-  int SceneFault(const SceneError& e) {
+  int SceneFault(SceneError e) {
+    PlaceError(scene_, &e);
     Flush();
     std::cerr << e.Format() << "\n";
     return kExitUsage;
