@@ -1,5 +1,7 @@
 // The vchost program as a person runs it: the test module beside it, scene files in, rows and messages out.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,6 +293,37 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// The reader's memory follows the scene's size, not its values times their depth: deeply nested
+// arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
+// times the file's size.
+TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
+  const std::string unit = std::string(250, '[') + std::string(250, ']');
+  std::string text = "{\"actions\": [";
+  for (size_t n = 0; text.size() < (4u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
+  text += "]}";
+  const fs::path scene = Scene("nested.json", text);
+  const fs::path err = dir_ / "stderr.txt";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
+    ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(ReadText(err).find(":1:14: /actions/0: expected an action object"), std::string::npos) << ReadText(err);
+  const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+  EXPECT_LT(peakBytes, 100L * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+}
 
 TEST_F(Vchost, RefusesBadCommandLines) {
   const std::string scene = Quoted(kScenes / "play.json");
