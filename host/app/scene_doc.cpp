@@ -348,7 +348,7 @@ class Capturer {
         }
         Int32 id = 0;
         const GeData* item = nullptr;
-        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.emplace_back(id, ValueOf(*item, depth + 1));
+        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
         break;
       }
       case DA_ALIASLINK: {
@@ -474,7 +474,12 @@ BuildResult BuildDocument(const SceneFile& scene) {
   } catch (const Fault& f) {
     r.error.where = f.where;
     r.error.message = f.message;
+    PlaceError(scene, &r.error);
+  } catch (const std::bad_alloc&) {
+    r.error.where = {};
+    r.error.message = "out of memory building the document";
   }
+  if (r.doc == nullptr) r.refs.clear();
   return r;
 }
 
