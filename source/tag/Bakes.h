@@ -1,11 +1,12 @@
 // Baking: the three bake buttons, the key backup and what the two bakes share.
 //
 // A bake turns the tag's motion into ordinary keys on the camera that carries it. Both bakes
-// first move the camera's own keys of position, rotation, focus distance and focal length into
-// the key backup (SAVED_TRACKS of the tag) and empty those curves, set BAKED, and then key every
-// frame of the document's range on eight new tracks: "Quick Bake" through the worker
-// CalculateBakeFrames, which re-simulates the tag alone on a copy of its container, and
-// "Brute Force Bake" by stepping the document and the live simulation frame by frame.
+// first move the camera's own tracks of position, rotation, focus distance and focal length
+// into the key backup (SAVED_TRACKS of the tag), so the camera keeps one track per parameter
+// and its saved scene loads again; they set BAKED and then key every frame of the document's
+// range on eight new tracks: "Quick Bake" through the worker CalculateBakeFrames, which
+// re-simulates the tag alone on a copy of its container, and "Brute Force Bake" by stepping
+// the document and the live simulation frame by frame.
 // "Un-Bake" removes the tracks of the four parameters and recreates the saved ones.
 //
 // The backup keeps, per track, the entries older scenes carry (a value and a present flag per

@@ -39,7 +39,7 @@ void RecordUndo(BaseDocument* doc, BaseObject* camera) { doc->AddUndo(UNDOTYPE::
 // The exact keys of a curve: count, then time, value and step flag per key.
 BaseContainer ExactKeys(CCurve* curve) {
   BaseContainer keys;
-  const Int32 count = curve->GetKeyCount();
+  const Int32 count = curve != nullptr ? curve->GetKeyCount() : 0;
   keys.SetInt32(SAVED_KEY_COUNT, count);
   for (Int32 i = 0; i < count; ++i) {
     const CKey* key = curve->GetKey(i);
@@ -52,35 +52,41 @@ BaseContainer ExactKeys(CCurve* curve) {
 }
 
 // Moves the keys of the camera's position, rotation, focus-distance and focal-length tracks into
-// SAVED_TRACKS and empties those curves; the emptied tracks stay on the camera. False, with
-// nothing changed, when the tag has no data or no input camera.
+// SAVED_TRACKS and takes those tracks off the camera: emptied, they would animate nothing, Un-Bake
+// removes them anyway, and beside the baked tracks they would give the camera two tracks of one
+// parameter, which a saved scene cannot hold. False, with nothing changed, when the tag has no
+// data or no input camera.
 Bool BackUpKeys(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
   BaseContainer d = tag->GetData();
   if (d.GetCount() == 0 || d.GetLink(INPUT_CAMERA, doc) == nullptr) return false;
   const Float fps = static_cast<Float>(doc->GetFps());
   BaseContainer saved;
   Int32 n = 0;
-  for (CTrack* track = camera->GetFirstCTrack(); track != nullptr; track = track->GetNext()) {
+  for (CTrack* track = camera->GetFirstCTrack(); track != nullptr;) {
+    CTrack* next = track->GetNext();
     const DescID id = track->GetDescriptionID();
-    if (!IsBakedParameter(id[0].id)) continue;
-    CCurve* curve = track->GetCurve(CCURVE::CURVE, true);
-    if (curve == nullptr) continue;  // nothing to save, nothing to empty
+    if (!IsBakedParameter(id[0].id)) {
+      track = next;
+      continue;
+    }
     BaseContainer sub;
     Int32 last = 0;
-    for (Int32 i = 0; i < curve->GetKeyCount(); ++i) {
+    CCurve* curve = track->GetCurve(CCURVE::CURVE, false);  // none: a track without keys
+    const Int32 count = curve != nullptr ? curve->GetKeyCount() : 0;
+    for (Int32 i = 0; i < count; ++i) {
       const Int32 f = curve->GetKey(i)->GetTime().GetFrame(fps);
       if (f > last) last = f;
       sub.SetFloat(f, curve->GetValue(BaseTime(f, doc->GetFps())));
       sub.SetBool(hostsdk::WrapAdd(f, SAVED_KEY_OFFSET), true);
     }
-    const BaseContainer exact = ExactKeys(curve);
-    curve->FlushKeys(false, false);
     sub.SetInt32(SAVED_TRACK_PARAM, id[0].id);
     sub.SetInt32(SAVED_TRACK_COMPONENT, id.GetDepth() > 1 ? id[1].id : 0);
     sub.SetInt32(SAVED_TRACK_LAST_FRAME, last);
-    sub.SetContainer(SAVED_TRACK_KEYS, exact);
+    sub.SetContainer(SAVED_TRACK_KEYS, ExactKeys(curve));
     saved.SetContainer(n, sub);
     ++n;
+    CTrack::Free(track);
+    track = next;
   }
   d.SetContainer(SAVED_TRACKS, saved);
   tag->SetData(d, true);
@@ -255,7 +261,7 @@ Bool PressUnBake(VorbinCamClass& vc, BaseTag* tag) {
   if (d.GetCount() == 0) return true;
   RecordUndo(doc, camera);
 
-  // The baked tracks and the emptied ones the backup left.
+  // The baked tracks, and any other track of the four parameters made since the bake.
   for (CTrack* track = camera->GetFirstCTrack(); track != nullptr;) {
     CTrack* next = track->GetNext();
     if (IsBakedParameter(track->GetDescriptionID()[0].id)) CTrack::Free(track);

@@ -54,8 +54,9 @@ TEST_F(BakeButtons, UnBakeGivesBackTheUsersKeysAfterEitherBake) {
     EXPECT_EQ(focal.GetInt32(SAVED_TRACK_PARAM), CAMERA_FOCAL_LENGTH);
     EXPECT_EQ(focal.GetInt32(SAVED_TRACK_COMPONENT), 0);
     EXPECT_FALSE(saved.Contains(2));  // the sensor width is not the bakes' business
-    // The user's track emptied and still there, with a baked track beside it.
-    EXPECT_EQ(bakerig::TrackCount(camera, BakeTrackId(OBJECT_REL_POSITION, VECTOR_X)), 2);
+    // One track per parameter: the baked one stands in for the user's.
+    EXPECT_EQ(bakerig::TrackCount(camera, BakeTrackId(OBJECT_REL_POSITION, VECTOR_X)), 1);
+    EXPECT_EQ(bakerig::TrackCount(camera, BakeTrackId(CAMERA_APERTURE, 0)), 1);
     EXPECT_EQ(bakerig::LastCurve(camera, BakeTrackId(CAMERA_FOCAL_LENGTH, 0))->GetKeyCount(), Frames());
 
     ASSERT_TRUE(UnBake());
