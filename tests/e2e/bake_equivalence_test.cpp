@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bake_rig.h"
 #include "module_fixture.h"
 #include "scene_doc.h"
 #include "scene_file.h"
@@ -28,33 +29,6 @@ struct Shot {
   Float focal = 0.0;
   Float focus = 0.0;
 };
-
-// One track as its keys stand.
-struct TrackKeys {
-  DescID id;
-  std::vector<BaseTime> times;
-  std::vector<Float> values;
-  std::vector<Bool> steps;
-  Bool operator==(const TrackKeys& b) const {
-    return id == b.id && times == b.times && values == b.values && steps == b.steps;
-  }
-};
-
-std::vector<TrackKeys> Tracks(BaseList2D* node) {
-  std::vector<TrackKeys> out;
-  for (CTrack* t = node->GetFirstCTrack(); t != nullptr; t = t->GetNext()) {
-    TrackKeys k{t->GetDescriptionID(), {}, {}, {}};
-    if (CCurve* c = t->GetCurve(CCURVE::CURVE, false)) {
-      for (Int32 i = 0; i < c->GetKeyCount(); ++i) {
-        k.times.push_back(c->GetKey(i)->GetTime());
-        k.values.push_back(c->GetKey(i)->GetValue());
-        k.steps.push_back(c->GetKey(i)->IsStep());
-      }
-    }
-    out.push_back(k);
-  }
-  return out;
-}
 
 // a and b as angles: equal up to whole turns per component.
 Float AngleGap(const Vector& a, const Vector& b) {
@@ -178,7 +152,7 @@ TEST_P(BakeSettings, QuickBruteForceAndPlayAgreeAndUnBakeGivesBackTheTracks) {
   Load(s.example);
   if (s.parented == 1) Reparent(camera);
   if (s.parented == 2) Reparent(input);
-  const std::vector<TrackKeys> before = Tracks(camera);
+  const std::vector<bakerig::TrackKeys> before = bakerig::Tracks(camera);
   const std::vector<Shot> played = Play();
 
   ASSERT_TRUE(host::UserPressButton(tag, DescID(QUICK_BAKE)));
@@ -187,7 +161,7 @@ TEST_P(BakeSettings, QuickBruteForceAndPlayAgreeAndUnBakeGivesBackTheTracks) {
   ExpectSameShots(played, Play(), "quick bake played");
 
   ASSERT_TRUE(host::UserPressButton(tag, DescID(UNBAKE)));
-  EXPECT_EQ(Tracks(camera), before);
+  EXPECT_EQ(bakerig::Tracks(camera), before);
   ExpectSameShots(played, Play(), "after un-baking the quick bake");
 
   ASSERT_TRUE(host::UserPressButton(tag, DescID(BRUTE_FORCE_BAKE)));
@@ -205,7 +179,7 @@ TEST_P(BakeSettings, QuickBruteForceAndPlayAgreeAndUnBakeGivesBackTheTracks) {
   }
 
   ASSERT_TRUE(host::UserPressButton(tag, DescID(UNBAKE)));
-  EXPECT_EQ(Tracks(camera), before);
+  EXPECT_EQ(bakerig::Tracks(camera), before);
   EXPECT_FALSE(tag->GetData().GetBool(BAKED));
   ExpectSameShots(played, Play(), "after un-baking the brute force bake");
 }
