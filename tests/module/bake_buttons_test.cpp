@@ -264,7 +264,9 @@ TEST_F(BakeButtons, ProgressRunsOverTheRangeAndEndsCleared) {
 // Frame -1 is the frame a reset marks as stepped last; a bake over it must still step it.
 TEST_F(BakeButtons, ARangeHoldingFrameMinusOneKeysEveryFrameAsTheWorkerDoes) {
   host::SetDocumentTimeRange(doc, BaseTime(-10, 30), BaseTime(20, 30));
+  host::Host::Get().records = host::Records{};
   ASSERT_TRUE(Press(Bake::QUICK));
+  EXPECT_EQ(host::Host::Get().records.statusBar.front(), -50);  // -10 / 20, as a share of the last frame
   const auto quick = bakerig::Tracks(camera);
   ASSERT_TRUE(UnBake());
   ASSERT_TRUE(Press(Bake::BRUTE_FORCE));
@@ -284,6 +286,50 @@ TEST_F(BakeButtons, ARangeHoldingFrameMinusOneKeysEveryFrameAsTheWorkerDoes) {
   // Frame -1 moved on from frame -2 (position x, shaken).
   ASSERT_EQ(brute[1].id, BakeTrackId(OBJECT_REL_POSITION, VECTOR_X));
   EXPECT_NE(brute[1].values[9], brute[1].values[8]);
+}
+
+// A range that starts at frame 10 with a moving input camera: both bakes start from the input
+// camera where it is at frame 10, as a play from the first frame does.
+class BakeFromFrameTen : public bakerig::Rig {
+ protected:
+  void SetUp() override {
+    Rig::SetUp();
+    BuildBake(10, 40);
+  }
+};
+
+TEST_F(BakeFromFrameTen, BakesStartWhereAPlayFromTheFirstFrameStarts) {  struct Shot {
+    Vector position, rotation;
+    Float focal, focus;
+  };
+  std::vector<Shot> played;
+  for (Int32 f = 10; f <= 40; ++f) {
+    ASSERT_TRUE(host::EvaluateFrame(doc, f));
+    GeData focal, focus;
+    camera->GetParameter(DescID(CAMERA_FOCAL_LENGTH), focal);
+    camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus);
+    played.push_back({camera->GetMg().off, MatrixToHPB(camera->GetMg(), ROTATIONORDER::HPB), focal.GetFloat(),
+                      focus.GetFloat()});
+  }
+  constexpr Float kSameMotion = 1e-9;
+  for (Bake b : kBoth) {
+    SCOPED_TRACE(bakerig::Name(b));
+    ASSERT_TRUE(Press(b));
+    for (Int32 f = 10; f <= 40; ++f) {
+      SCOPED_TRACE(f);
+      const Shot& s = played[static_cast<size_t>(f - 10)];
+      const BaseTime t(f, 30);
+      const auto keyed = [&](Int32 param, Int32 component) {
+        return bakerig::LastCurve(camera, BakeTrackId(param, component))->GetValue(t);
+      };
+      EXPECT_NEAR(keyed(OBJECT_REL_POSITION, VECTOR_X), s.position.x, kSameMotion);
+      EXPECT_NEAR(keyed(OBJECT_REL_POSITION, VECTOR_Z), s.position.z, kSameMotion);
+      EXPECT_LT(std::fabs(std::remainder(keyed(OBJECT_REL_ROTATION, VECTOR_X) - s.rotation.x, 2.0 * PI)), kSameMotion);
+      EXPECT_NEAR(keyed(CAMERA_FOCAL_LENGTH, 0), s.focal, kSameMotion);
+      EXPECT_NEAR(keyed(CAMERA_FOCUS_DISTANCE, 0), s.focus, kSameMotion);
+    }
+    ASSERT_TRUE(UnBake());
+  }
 }
 
 }  // namespace
