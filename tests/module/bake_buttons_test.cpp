@@ -295,6 +295,9 @@ class BakeFromFrameTen : public bakerig::Rig {
   void SetUp() override {
     Rig::SetUp();
     BuildBake(10, 40);
+    // The input camera moves before the range too, so time 0 is not where the range starts.
+    CCurve* x = input->FindCTrack(BakeTrackId(OBJECT_REL_POSITION, VECTOR_X))->GetCurve();
+    x->AddKey(BaseTime(0, 30))->SetValue(x, -500.0);
   }
 };
 
