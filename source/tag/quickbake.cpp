@@ -294,9 +294,9 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     if (baked[i] == nullptr) return false;
   }
 
+  // The input camera as the document stands: its curves replace its own values frame by frame.
   Pose inputPose;
   inputPose.Take(input);
-  Matrix inputMg = inputPose.At(cameraCurves, BaseTime());
 
   // Jolt triggers from the text; nothing is written back into the copy.
   GeData triggerText;
@@ -360,7 +360,6 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
         cameraCurves.Reset();
         cameraCurves.AddPose(input, true);
         inputPose.Take(input);
-        inputMg = input->GetMg();
         inputFocalCurve = nullptr;
         inputFocusCurve = nullptr;
       }
@@ -410,7 +409,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     data.SetFloat(CLOCK_STEP, AdvanceClock(shakeSpeed, eased, values.Real(S_SPEED_VARIATION)));
 
     // Position, without the jolt: what the rotation aims from and the focus measures from.
-    inputMg = inputPose.At(cameraCurves, time);
+    const Matrix inputMg = inputPose.At(cameraCurves, time);
     PositionInputs pos;
     pos.smoothing = values.Real(S_POS_SMOOTH);
     pos.timeOffset = timeOffset;
