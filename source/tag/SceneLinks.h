@@ -13,6 +13,20 @@ BaseObject* AsSceneObject(BaseList2D* node);
 // not made orthogonal. A zero axis (d zero, or along world Y or Z) stays zero.
 Matrix LookAtMatrix(const Vector& from, const Vector& to);
 
+// Where a reset and the jump replay put the camera: at the input camera's global position, with
+// its rotation or, when the look-at is on and a target is linked, aimed at the target.
+struct StartPose {
+  Vector position;       // the input camera's global position
+  Vector hpb;            // the input's HPB, or LookAtRotation toward the target
+  Vector rotation;       // hpb in its nearest form to (0, 0, 0)
+  Matrix matrix;         // rotation at position with normalised axes, so no input scale passes on
+  Bool lookAt = false;   // aimed at the target
+};
+
+// The start pose on `input` for the tag container `data` (TARGET_OBJECT, ENABLE_TARGET), links
+// resolved in doc. False, with `pose` untouched, when ENABLE_TARGET cannot be read.
+Bool StartFromInputCamera(const BaseContainer& data, BaseObject* input, BaseDocument* doc, StartPose& pose);
+
 // The start rotation aimed from `from` at `to`, as the reset and the jump replay put the camera:
 // the HPB of LookAtMatrix with its bank dropped, then unwrapped against (0, 0, 0). The bank of
 // that matrix (+-90 degrees whenever d has an x part) means nothing; dropping it only after the

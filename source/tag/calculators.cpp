@@ -9,6 +9,8 @@
 //
 // Before every smoothing call both coefficients are set to 0, so a coefficient that the
 // smoothing cannot compute (its curve failed to allocate) leaves that spring unsmoothed.
+#include <cmath>
+
 #include "hostsdk/checked.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
@@ -19,6 +21,13 @@ namespace {
 // The first frame lands on its targets with raw noise; the comparison is exact on purpose,
 // START_FRAME and the frame are both whole frames.
 Bool AtStartFrame(const BaseContainer& data, Float frame) { return frame == data.GetFloat(START_FRAME); }
+
+// Each component of v moved by whole turns to lie nearest the same component of ref: the
+// unwrapping of GetOptimalAngle without its twin form (h + pi, pi - p, b + pi).
+Vector NearestTurns(const Vector& v, const Vector& ref) {
+  const auto turn = [](Float c, Float r) { return c + PI2 * std::round((r - c) / PI2); };
+  return Vector(turn(v.x, ref.x), turn(v.y, ref.y), turn(v.z, ref.z));
+}
 
 }  // namespace
 
@@ -172,8 +181,10 @@ Vector VorbinCamClass::CalculateRotation(BaseContainer* data, BaseObject* target
       out = GetOptimalAngle(zero, aim, kOrder);
       data->SetVector(ROT_REFERENCE, out);
     } else {
-      // The reference keeps the unwrapped bank; the follow never banks.
-      aim = GetOptimalAngle(data->GetVector(ROT_REFERENCE), aim, kOrder);
+      // Unwrapped by whole turns only: after the input path the reference may hold a bank near
+      // +-pi, against which the twin form of the aim would win, and with its bank dropped the
+      // twin is upside down. The reference keeps the unwrapped bank; the follow never banks.
+      aim = NearestTurns(aim, data->GetVector(ROT_REFERENCE));
       data->SetVector(ROT_REFERENCE, aim);
       aim.z = 0.0;
       newEnergy = SpringEnergy(lag, decay, energy, current, aim);

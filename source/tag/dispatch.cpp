@@ -5,6 +5,7 @@
 // steps once, the document's first frame (and any negative time) restarts from the input
 // camera, and every other frame is a jump: reset, replay the noise clocks, one step.
 #include "tag/SceneLinks.h"
+#include "tag/StateGroups.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -72,15 +73,7 @@ EXECUTIONRESULT VorbinCamClass::Execute(BaseTag* tag, BaseDocument* doc, BaseObj
   }
 
   // Jump: the springs restart on the input camera, the clocks continue where a play would be.
-  data->SetFloat(JOLT_ROT_PREV_AMOUNT, 0.0);
-  data->SetFloat(JOLT_ROT_AMOUNT, 0.0);
-  data->SetFloat(JOLT_POS_TARGET, 0.0);
-  data->SetFloat(JOLT_ROT_TARGET, 0.0);
-  data->SetFloat(JOLT_POS_PREV_AMOUNT, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT, 0.0);
-  data->SetVector(JOLT_ROT_OFFSET_ENERGY, Vector());
-  data->SetFloat(JOLT_ROT_AMOUNT_ENERGY, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT_ENERGY, 0.0);
+  engine::ClearState(*data, engine::kMotionState, engine::CLEAR_JUMP);
   RecalculateNoises(frameNumber, data, op);
   data->SetBool(SHAKE_SPRING_BYPASS, true);
   SetToFrameZero(data, op, doc, ResetForm::JUMP);

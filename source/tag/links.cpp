@@ -1,20 +1,14 @@
 #include "tag/SceneLinks.h"
 
+#include "tag/StateIds.h"
+
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
   return AsSceneObject(data.GetLink(id, doc));
 }
 
 BaseObject* AsSceneObject(BaseList2D* node) {
-  if (node == nullptr) return nullptr;
-  switch (node->GetType()) {
-    case Ocamera:
-    case Onull:
-    case Ocube:
-    case Olight:
-      return static_cast<BaseObject*>(node);
-    default:
-      return nullptr;
-  }
+  if (node == nullptr || !node->IsInstanceOf(Obase)) return nullptr;
+  return static_cast<BaseObject*>(node);
 }
 
 Matrix LookAtMatrix(const Vector& from, const Vector& to) {
@@ -27,4 +21,24 @@ Vector LookAtRotation(const Vector& from, const Vector& to) {
   Vector hpb = MatrixToHPB(LookAtMatrix(from, to), ROTATIONORDER::HPB);
   hpb.z = 0.0;
   return GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
+}
+
+Bool StartFromInputCamera(const BaseContainer& data, BaseObject* input, BaseDocument* doc, StartPose& pose) {
+  const Matrix mi = input->GetMg();
+  const Vector position = mi.off;
+  Vector hpb = MatrixToHPB(mi, ROTATIONORDER::HPB);
+  BaseObject* target = LinkedObject(data, TARGET_OBJECT, doc);
+  GeData lookAtOn;
+  if (!data.GetParameter(DescID(ENABLE_TARGET), lookAtOn)) return false;
+  const Bool lookAt = target != nullptr && lookAtOn.GetBool();
+  if (lookAt) hpb = LookAtRotation(position, target->GetMg().off);
+
+  pose.position = position;
+  pose.hpb = hpb;
+  pose.rotation = GetOptimalAngle(Vector(), hpb, ROTATIONORDER::HPB);
+  pose.matrix = HPBToMatrix(pose.rotation, ROTATIONORDER::HPB);
+  pose.matrix.off = position;
+  pose.matrix.Normalize();
+  pose.lookAt = lookAt;
+  return true;
 }

@@ -7,38 +7,18 @@
 #include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
 #include "tag/SceneLinks.h"
+#include "tag/StateGroups.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
 void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObject* camera) {
   if (camera == nullptr || data == nullptr) return;
   BaseDocument* doc = camera->GetDocument();
-  const Vector zero;
 
   // Clear the state the replay starts from.
-  data->SetFloat(SHAKE_TIME, 0.0);
-  data->SetFloat(FOCUS_DRIFT_TIME, 0.0);
-  data->SetFloat(ZOOM_DRIFT_TIME, 0.0);
-  data->SetFloat(JOLT_TIME, 0.0);
+  engine::ClearState(*data, engine::kNoiseClocks, engine::CLEAR_REPLAY);
   data->SetFloat(CLOCK_STEP, 0.0);
-  data->SetFloat(JOLT_POS_TARGET, 0.0);
-  data->SetFloat(JOLT_ROT_TARGET, 0.0);
-  data->SetFloat(LAST_FRAME, -1.0);
-  data->SetVector(POS_ENERGY, zero);
-  data->SetVector(ROT_ENERGY, zero);
-  data->SetVector(POS_SHAKE_ENERGY, zero);
-  data->SetVector(ROT_SHAKE_ENERGY, zero);
-  data->SetVector(ROT_SHAKE_CURRENT, zero);
-  data->SetVector(POS_SHAKE_CURRENT, zero);
-  data->SetFloat(ZOOM_ENERGY, 0.0);
-  data->SetFloat(FOCUS_ENERGY, 0.0);
-  data->SetVector(POS_CURRENT, zero);
-  data->SetVector(ROT_CURRENT, zero);
-  data->SetFloat(ZOOM_CURRENT, 0.0);
-  data->SetFloat(FOCUS_CURRENT, 0.0);
-  data->SetVector(JOLT_ROT_OFFSET_ENERGY, zero);
-  data->SetFloat(JOLT_ROT_AMOUNT_ENERGY, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT_ENERGY, 0.0);
+  engine::ClearState(*data, engine::kMotionState, engine::CLEAR_REPLAY);
 
   // A camera outside any document resolves no input camera: the state stays cleared.
   if (doc == nullptr) return;
@@ -46,22 +26,10 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   if (input == nullptr) return;
 
   // Put the camera on the input camera (aimed at the target when the look-at is on).
-  const Matrix mi = input->GetMg();
-  const Vector pos = mi.off;
-  Vector hpb = MatrixToHPB(mi, ROTATIONORDER::HPB);
-  BaseObject* target = LinkedObject(*data, TARGET_OBJECT, doc);
-  GeData lookAtOn;
-  if (!data->GetParameter(DescID(ENABLE_TARGET), lookAtOn)) return;
-  // Aimed as the reset aims: unwrapping the banked look-at first could turn the camera upside down.
-  if (target != nullptr && lookAtOn.GetBool()) hpb = LookAtRotation(pos, target->GetMg().off);
-  data->SetFloat(JOLT_ROT_PREV_AMOUNT, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT, 0.0);
-  data->SetFloat(JOLT_ROT_AMOUNT, 0.0);
-
-  const Vector rot = GetOptimalAngle(zero, hpb, ROTATIONORDER::HPB);
-  Matrix m = HPBToMatrix(rot, ROTATIONORDER::HPB);
-  m.off = pos;
-  m.Normalize();
+  StartPose pose;
+  if (!StartFromInputCamera(*data, input, doc, pose)) return;
+  engine::ClearState(*data, engine::kJoltAmounts, engine::CLEAR_REPLAY);
+  const Matrix& m = pose.matrix;
   SetContainersEmpty(ROT_OVERSHOOT_BLOCK, data, BLOCK_KIND_ANGLE, m, 0.0);
   SetContainersEmpty(POS_OVERSHOOT_BLOCK, data, BLOCK_KIND_POSITION, m, 0.0);
   SetContainersEmpty(TARGET_OVERSHOOT_BLOCK, data, BLOCK_KIND_ANGLE, m, 0.0);
@@ -76,8 +44,8 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   SetContainersEmpty(ZOOM_OVERSHOOT_BLOCK, data, BLOCK_KIND_SCALAR, m, focal.GetFloat());
   camera->SetParameter(DescID(CAMERA_FOCAL_LENGTH), focal);
 
-  data->SetVector(POS_CURRENT, pos);
-  data->SetVector(ROT_CURRENT, hpb);
+  data->SetVector(POS_CURRENT, pose.position);
+  data->SetVector(ROT_CURRENT, pose.hpb);
   data->SetFloat(CLOCK_STEP, 0.0);
   camera->SetMg(m);
   camera->Message(MSG_UPDATE);

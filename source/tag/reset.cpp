@@ -5,6 +5,7 @@
 // first step after it starts from rest exactly where the input camera is. Each stage can stop
 // the reset (no input camera, an unreadable parameter); what was written before stays.
 #include "tag/SceneLinks.h"
+#include "tag/StateGroups.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -45,34 +46,9 @@ void VorbinCamClass::SetToFrameZero(BaseContainer* data, BaseObject* camera, Bas
   if (full) {
     data->SetFloat(CLOCK_STEP, 0.0);
     data->SetBool(SHAKE_SPRING_BYPASS, false);
-    data->SetFloat(SHAKE_TIME, 0.0);
-    data->SetFloat(FOCUS_DRIFT_TIME, 0.0);
-    data->SetFloat(ZOOM_DRIFT_TIME, 0.0);
-    data->SetFloat(JOLT_TIME, 0.0);
+    engine::ClearState(*data, engine::kNoiseClocks, engine::CLEAR_RESET);
   }
-  data->SetFloat(JOLT_POS_OFFSET, 0.0);
-  data->SetFloat(JOLT_ROT_OFFSET, 0.0);
-  data->SetFloat(JOLT_POS_TARGET, 0.0);
-  data->SetFloat(JOLT_ROT_TARGET, 0.0);
-  data->SetFloat(LAST_FRAME, -1.0);
-  data->SetVector(JOLT_ROT_OFFSET_CURRENT, zero);
-  data->SetVector(POS_ENERGY, zero);
-  data->SetVector(ROT_ENERGY, zero);
-  data->SetVector(POS_SHAKE_ENERGY, zero);
-  data->SetVector(ROT_SHAKE_ENERGY, zero);
-  data->SetVector(ROT_SHAKE_CURRENT, zero);
-  data->SetVector(POS_SHAKE_CURRENT, zero);
-  data->SetFloat(ZOOM_ENERGY, 0.0);
-  data->SetFloat(FOCUS_ENERGY, 0.0);
-  data->SetVector(POS_CURRENT, zero);
-  data->SetVector(ROT_CURRENT, zero);
-  data->SetFloat(ZOOM_CURRENT, 0.0);
-  data->SetFloat(FOCUS_CURRENT, 0.0);
-  data->SetVector(JOLT_ROT_OFFSET_ENERGY, zero);
-  data->SetFloat(FOCUS_DRIFT_CURRENT, 0.0);
-  data->SetFloat(ZOOM_DRIFT_ENERGY, 0.0);
-  data->SetFloat(JOLT_ROT_AMOUNT_ENERGY, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT_ENERGY, 0.0);
+  engine::ClearState(*data, engine::kMotionState, engine::CLEAR_RESET);
 
   BaseObject* input = LinkedObject(*data, INPUT_CAMERA, doc);
   if (input == nullptr) return;
@@ -87,23 +63,13 @@ void VorbinCamClass::SetToFrameZero(BaseContainer* data, BaseObject* camera, Bas
   }
   input->Message(MSG_UPDATE);
 
-  const Matrix mi = input->GetMg();
-  const Vector pos = mi.off;
-  Vector hpb = MatrixToHPB(mi, ROTATIONORDER::HPB);
+  StartPose pose;
+  if (!StartFromInputCamera(*data, input, doc, pose)) return;
+  const Vector pos = pose.position;
+  const Vector rot = pose.rotation;
+  const Matrix& m = pose.matrix;
 
-  BaseObject* target = LinkedObject(*data, TARGET_OBJECT, doc);
-  GeData lookAtOn;
-  if (!data->GetParameter(DescID(ENABLE_TARGET), lookAtOn)) return;
-  const Bool lookAt = target != nullptr && lookAtOn.GetBool();
-  if (lookAt) hpb = LookAtRotation(pos, target->GetMg().off);
-
-  // Start rotation and the camera's matrix; normalised axes keep the input's scale out.
-  const Vector rot = GetOptimalAngle(zero, hpb, ROTATIONORDER::HPB);
-  Matrix m = HPBToMatrix(rot, ROTATIONORDER::HPB);
-  m.off = pos;
-  m.Normalize();
-
-  if (lookAt) SetContainersEmpty(TARGET_OVERSHOOT_BLOCK, data, BLOCK_KIND_ANGLE, m, 0.0);
+  if (pose.lookAt) SetContainersEmpty(TARGET_OVERSHOOT_BLOCK, data, BLOCK_KIND_ANGLE, m, 0.0);
   data->SetVector(POS_CURRENT, pos);
   data->SetVector(ROT_REFERENCE, rot);
   data->SetVector(ROT_CURRENT, rot);
@@ -123,15 +89,8 @@ void VorbinCamClass::SetToFrameZero(BaseContainer* data, BaseObject* camera, Bas
   data->SetVector(ROT_SHAKE_CURRENT, zero);
   data->SetVector(ROT_SHAKE_ENERGY, zero);
 
-  // Jolts at rest.
-  data->SetFloat(JOLT_POS_TARGET, 0.0);
-  data->SetFloat(JOLT_ROT_TARGET, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT_ENERGY, 0.0);
-  data->SetFloat(JOLT_ROT_AMOUNT_ENERGY, 0.0);
-  data->SetFloat(JOLT_POS_AMOUNT, 0.0);
-  data->SetFloat(JOLT_ROT_AMOUNT, 0.0);
-  data->SetFloat(JOLT_POS_PREV_AMOUNT, 0.0);
-  data->SetFloat(JOLT_ROT_PREV_AMOUNT, 0.0);
+  // Jolts at rest (their targets and energies were cleared above).
+  engine::ClearState(*data, engine::kJoltAmounts, engine::CLEAR_RESET);
 
   // Zoom: the input's focal length, passed on as read.
   GeData focal;

@@ -26,10 +26,15 @@ TEST_F(SceneParametersTest, NewObjectsHaveTheirTypesDefaults) {
     Bool camera;
   };
   for (const Case& c : {Case{Ocamera, "Camera", true}, Case{Onull, "Null", false}, Case{Ocube, "Cube", false},
-                        Case{Olight, "Light", false}}) {
+                        Case{Osphere, "Sphere", false}, Case{Olight, "Light", false}}) {
     SCOPED_TRACE(c.name);
     BaseObject* op = BaseObject::Alloc(c.type);
     ASSERT_NE(op, nullptr);
+    // Every object is an object, of its own type and no other.
+    EXPECT_TRUE(op->IsInstanceOf(Obase));
+    EXPECT_TRUE(op->IsInstanceOf(c.type));
+    EXPECT_FALSE(op->IsInstanceOf(c.type == Ocamera ? Onull : Ocamera));
+    EXPECT_FALSE(op->IsInstanceOf(Tbase));
     GeData v;
     ASSERT_TRUE(op->GetParameter(DescID(ID_BASELIST_NAME), v));
     EXPECT_EQ(v.GetString(), String(c.name));

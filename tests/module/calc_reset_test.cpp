@@ -9,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "CameraLoader.h"
 #include "module_fixture.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"

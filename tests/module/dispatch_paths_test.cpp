@@ -172,6 +172,24 @@ TEST_F(Dispatch, JumpZeroesTheJoltState) {
   EXPECT_EQ(data->GetVector(JOLT_ROT_OFFSET), Vector());
 }
 
+// The jump zeroes the jolt amounts itself: with ENABLE_TARGET unreadable the replay and the
+// reset stop before their own jolt clears and the step before the jolts.
+TEST_F(Dispatch, JumpZeroesTheJoltAmountsItself) {
+  PlayTo(14);
+  ASSERT_GT(data->GetFloat(JOLT_POS_AMOUNT), 0.0);
+  ASSERT_GT(data->GetFloat(JOLT_POS_PREV_AMOUNT), 0.0);
+  host::Host::Get().faults.FailContainerRead(ENABLE_TARGET);
+
+  EvaluateAt(40);
+
+  EXPECT_EQ(data->GetFloat(LAST_FRAME), 40.0);
+  for (Int32 id : {JOLT_POS_AMOUNT, JOLT_ROT_AMOUNT, JOLT_POS_PREV_AMOUNT, JOLT_ROT_PREV_AMOUNT, JOLT_POS_TARGET,
+                   JOLT_ROT_TARGET, JOLT_POS_AMOUNT_ENERGY, JOLT_ROT_AMOUNT_ENERGY}) {
+    EXPECT_EQ(data->GetFloat(id), 0.0) << id;
+  }
+  EXPECT_EQ(data->GetVector(JOLT_ROT_OFFSET_ENERGY), Vector());
+}
+
 TEST_F(Dispatch, DocumentStartingAtFiveRestartsThereAndJumpsBelowIt) {
   host::SetDocumentTimeRange(doc, BaseTime(5, 30), BaseTime(240, 30));
   EvaluateAt(5);
@@ -196,6 +214,21 @@ TEST_F(Dispatch, NegativeTimeRestartsOnEveryEvaluation) {
   const Snapshot first = TakeWithoutCarryOver();
   ExecuteAt(-3);
   EXPECT_TRUE(TakeWithoutCarryOver() == first);
+
+  // The same frame again after the input camera moved: a restart lands on it (a same-frame
+  // evaluation would leave the camera where it was).
+  Matrix moved = input->GetMg();
+  moved.off += Vector(500.0, 0.0, 0.0);
+  input->SetMg(moved);
+  vc->Execute(tag, doc, camera, nullptr, 0, EXECUTIONFLAGS::NONE);
+  constexpr Float kMoveTolerance = 1e-9;  // the same offsets added to a moved position
+  EXPECT_NEAR(camera->GetMg().off.x, first.mg.off.x + 500.0, kMoveTolerance);
+
+  // The frame after: a restart again, not a step (a step would advance the clocks).
+  ExecuteAt(-2);
+  EXPECT_EQ(data->GetFloat(LAST_FRAME), -2.0);
+  EXPECT_EQ(Clock(SHAKE_TIME), 0.0);
+  EXPECT_EQ(Clock(ZOOM_DRIFT_TIME), 0.0);
 }
 
 TEST_F(Dispatch, RestartPutsTheCameraOnTheInputCameraWhenTheStepFails) {

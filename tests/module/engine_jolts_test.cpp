@@ -182,10 +182,49 @@ TEST_F(JoltTest, TriggerWithoutSmoothingGivesTheRawNoiseOffset) {
   EXPECT_EQ(data_.GetVector(JOLT_POS_OFFSET_SMOOTHED), p);
 
   const Float tr = 14.0 * 1.25 * 0.1;
-  const Float heading = SNoise(Vector(2013.0, 2013.0 + 8796.0, 2013.0 + 20999.0), tr) * s.ratioH * 0.5;
-  EXPECT_NEAR(data_.GetVector(JOLT_ROT_OFFSET).x, heading, 1e-12);
+  const Vector rotRaw(SNoise(Vector(2013.0, 2013.0 + 8796.0, 2013.0 + 20999.0), tr) * s.ratioH,
+                      SNoise(Vector(14876.0, 14876.0 + 74587.0, 14876.0 + 32458.0), tr) * s.ratioP,
+                      SNoise(Vector(315112.0, 315112.0 + 325874.0, 315112.0 + 98745.0), tr) * s.ratioB);
+  const Vector r = data_.GetVector(JOLT_ROT_OFFSET);
+  EXPECT_NEAR(r.x, rotRaw.x * 0.5, 1e-12);
+  EXPECT_NEAR(r.y, rotRaw.y * 0.5, 1e-12);
+  EXPECT_NEAR(r.z, rotRaw.z * 0.5, 1e-12);
+  EXPECT_NE(r.y, 0.0);
+  EXPECT_NE(r.z, 0.0);
   EXPECT_EQ(data_.GetVector(JOLT_ROT_OFFSET_ENERGY), Vector());
   EXPECT_EQ(data_.GetFloat(JOLT_POS_AMOUNT_ENERGY), 0.0);
+}
+
+// With smoothing the rotation offset goes through its spring, whose energy is taken against
+// the offset it has just updated, not against the raw noise offset.
+TEST_F(JoltTest, RotationOffsetSpringTakesItsEnergyAgainstTheUpdatedOffset) {
+  SetTriggers("3");
+  JoltInputs s = Step();
+  s.frame = 3;
+  s.joltSmoothing = 0.5;
+  const Vector q(0.02, -0.01, 0.03);
+  const Vector e(0.004, 0.002, -0.003);
+  data_.SetVector(JOLT_ROT_OFFSET_CURRENT, q);
+  data_.SetVector(JOLT_ROT_OFFSET_ENERGY, e);
+  data_.SetFloat(JOLT_TIME, 14.0);
+  Run(s);
+
+  Float lag = 0.0, decay = 0.0;
+  tag().RotSmoothing(0.5, lag, decay);
+  ASSERT_GT(lag, 0.0);
+  const Float amount = data_.GetFloat(JOLT_ROT_AMOUNT);
+  ASSERT_GE(amount, 0.0001);
+  const Float tr = 14.0 * 1.25 * 0.1;
+  const Vector raw = Vector(SNoise(Vector(2013.0, 2013.0 + 8796.0, 2013.0 + 20999.0), tr) * s.ratioH,
+                            SNoise(Vector(14876.0, 14876.0 + 74587.0, 14876.0 + 32458.0), tr) * s.ratioP,
+                            SNoise(Vector(315112.0, 315112.0 + 325874.0, 315112.0 + 98745.0), tr) * s.ratioB) *
+                     amount * s.rotationIntensity;
+  const Vector updated = tag().SpringCurrent(lag, decay, e, q, raw);
+  EXPECT_EQ(data_.GetVector(JOLT_ROT_OFFSET), updated);
+  EXPECT_EQ(data_.GetVector(JOLT_ROT_OFFSET_CURRENT), updated);
+  const Vector energy = tag().SpringEnergy(lag, decay, e, q, updated);
+  EXPECT_EQ(data_.GetVector(JOLT_ROT_OFFSET_ENERGY), energy);
+  ASSERT_NE(energy, tag().SpringEnergy(lag, decay, e, q, raw)) << "the two readings must differ here";
 }
 
 TEST_F(JoltTest, TargetsFallOffAndAmplitudesFollow) {

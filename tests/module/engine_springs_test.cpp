@@ -10,6 +10,31 @@ constexpr Float kUntouched = -123.0;
 
 using SmoothingOp = void (VorbinCamClass::*)(Float, Float&, Float&);
 
+// A two-knot easing curve from (0, 0) to (1, 1), evaluated here on its own: the cubic Bezier
+// (0, 0), knot 0 + its right tangent, knot 1 + its left tangent, (1, 1), solved for x by
+// bisection (x rises monotonically on these curves).
+struct Easing {
+  Float r0x, r0y, l1x, l1y;
+  Float operator()(Float x) const {
+    const auto at = [](Float u, Float a, Float b) {
+      const Float v = 1.0 - u;
+      return 3.0 * v * v * u * a + 3.0 * v * u * u * b + u * u * u;
+    };
+    Float lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 200; ++i) {
+      const Float mid = 0.5 * (lo + hi);
+      (at(mid, r0x, 1.0 + l1x) < x ? lo : hi) = mid;
+    }
+    return at(0.5 * (lo + hi), r0y, 1.0 + l1y);
+  }
+};
+// The curves by their tangents (knot 1's right tangent does not act inside the range).
+constexpr Easing kEntry{0.019, 0.063, -0.531, -0.109};
+constexpr Easing kCoefficient{0.0, 0.711, -0.238, -0.078};
+constexpr Easing kShake{0.0, 0.352, -0.125, 0.0};
+// The host solves a curve's x to 1e-12; through its slope that moves y a little more.
+constexpr Float kCurveTolerance = 1e-9;
+
 }  // namespace
 
 TEST_F(EngineTest, SmoothingAtTheEndsOfTheRangeIsExact) {
@@ -43,21 +68,25 @@ TEST_F(EngineTest, SmoothingAboveOneFollowsTheStraightLine) {
   EXPECT_NEAR(decay, 0.25 * 1.5, kLineTolerance);
 }
 
-TEST_F(EngineTest, RotSmoothingEqualsPosSmoothingAndGrowsWithTheSmoothing) {
-  Float lastLag = -1.0;
-  for (int i = -50; i <= 200; ++i) {
-    const Float s = i * 0.01;
-    Float pl = 0.0, pd = 0.0, rl = 1.0, rd = 1.0;
-    tag().PosSmoothing(s, pl, pd);
-    tag().RotSmoothing(s, rl, rd);
-    ASSERT_EQ(pl, rl) << "smoothing " << s;
-    ASSERT_EQ(pd, rd) << "smoothing " << s;
-    if (s >= 0.0 && s <= 1.0) {
-      EXPECT_GE(pl, lastLag) << "lag shrinks at smoothing " << s;
-      EXPECT_GE(pd, 0.15 - kLineTolerance);
-      EXPECT_LE(pd, 1.0 + kLineTolerance);
-      lastLag = pl;
+TEST_F(EngineTest, SmoothingFollowsItsCurvesInsideTheRange) {
+  for (int i = 1; i < 20; ++i) {
+    const Float s = i * 0.05;
+    SCOPED_TRACE(s);
+    // Position and rotation: the entry curve shapes the smoothing, the coefficient curve maps it.
+    const Float shaped = kEntry(s);
+    const Float lag = 0.95 * kCoefficient(shaped);
+    const Float decay = 0.15 + 0.85 * kCoefficient(shaped);
+    for (SmoothingOp op : {&VorbinCamClass::PosSmoothing, &VorbinCamClass::RotSmoothing}) {
+      Float l = kUntouched, d = kUntouched;
+      (tag().*op)(s, l, d);
+      EXPECT_NEAR(l, lag, kCurveTolerance);
+      EXPECT_NEAR(d, decay, kCurveTolerance);
     }
+    // Shake and drift: the shake curve alone.
+    Float l = kUntouched, d = kUntouched;
+    tag().PosShakeSmoothing(s, l, d);
+    EXPECT_NEAR(l, 0.95 * kShake(s), kCurveTolerance);
+    EXPECT_NEAR(d, 0.25 * kShake(s), kCurveTolerance);
   }
 }
 

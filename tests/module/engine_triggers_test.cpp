@@ -96,16 +96,29 @@ TEST_F(EngineTest, HugeTriggerFramesCostOnlyTheirEntries) {
 }
 
 TEST_F(EngineTest, TriggerListUnderMemoryFaultsMarksOnlyStoredFrames) {
-  // Whichever append fails is dropped; what is marked is still a frame of the text.
-  for (Int32 nth = 1; nth <= 3; ++nth) {
+  // Two allocations build the list for "3,9": the parsed frames' array (at frame 3) and the
+  // list's own (at its first frame, 3 once sorted). The append that fails drops its frame and
+  // the next append allocates anew; nothing else is lost.
+  struct Case {
+    Int32 nth;
+    Bool strikes;
+    std::vector<Int32> marked;
+  } const cases[] = {
+      {1, true, {9}},     // parsing 3
+      {2, true, {9}},     // storing 3
+      {3, false, {3, 9}},  // beyond the build: still armed afterwards
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
     host::Host::Get().faults.Reset();
     tag().joltTriggers.Reset();
     data_.SetString(JOLT_CUSTOM_TRIGGER, "3,9");
-    host::Host::Get().faults.Arm(hostsdk::FaultKind::MEMORY, nth);
+    host::Host::Get().faults.Arm(hostsdk::FaultKind::MEMORY, c.nth);
     tag().CollectTriggers(&data_);
-    const std::vector<Int32> marked = Marked(tag().joltTriggers);
-    for (Int32 f : marked) EXPECT_TRUE(f == 3 || f == 9) << "fault " << nth;
-    EXPECT_EQ(tag().joltTriggers.GetCount(), marked.empty() ? 0 : marked.back() + 1) << "fault " << nth;
+    EXPECT_EQ(Marked(tag().joltTriggers), c.marked);
+    EXPECT_EQ(tag().joltTriggers.GetCount(), c.marked.back() + 1);
+    // An armed fault that did not strike fails the next allocation it counts.
+    EXPECT_EQ(host::Host::Get().faults.Hit(hostsdk::FaultKind::MEMORY), !c.strikes);
   }
 }
 

@@ -288,6 +288,37 @@ TEST_F(Loader, UnreadableDescriptionFailsAndChangesNothing) {
   }
 }
 
+// Both early exits close the undo group they opened: an undo step of the user's own afterwards
+// is a group of its own, undone alone.
+TEST_F(Loader, EarlyExitsCloseTheirUndoGroup) {
+  struct Case {
+    const char* name;
+    hostsdk::FaultKind fault;
+    Bool result;
+  } cases[] = {
+      {"no camera", hostsdk::FaultKind::OBJECT, true},
+      {"no description", hostsdk::FaultKind::DESCRIPTION, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::DeleteDocument(doc_);
+    doc_ = host::NewDocument();
+    host::Host::Get().activeDocument = doc_;
+    BaseObject* src = AddCamera("Camera");
+    doc_->SetActiveObject(src);
+    host::Host::Get().faults.Arm(c.fault);
+    EXPECT_EQ(Command()->Execute(doc_), c.result);
+    const Int32 undoBefore = host::UndoCount(doc_);
+
+    ASSERT_TRUE(doc_->AddUndo(UNDOTYPE::CHANGE, src));
+    src->SetName("Mine");
+    EXPECT_EQ(host::UndoCount(doc_), undoBefore + 1);
+    ASSERT_TRUE(host::Undo(doc_));
+    EXPECT_EQ(src->GetName(), String("Camera"));
+    EXPECT_EQ(host::UndoCount(doc_), undoBefore);
+  }
+}
+
 TEST_F(Loader, CameraThatCannotBeAllocatedEndsWithSuccessAndNoChange) {
   BaseObject* src = AddCamera("Camera");
   doc_->SetActiveObject(src);

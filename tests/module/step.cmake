@@ -4,5 +4,6 @@ vc_test(module_step_test
           ${CMAKE_CURRENT_LIST_DIR}/step_wiring_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/step_faults_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/step_replay_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/step_lookat_test.cpp
   LIBS vorbincam_core host)
 vc_test(module_dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_paths_test.cpp LIBS vorbincam_core host)

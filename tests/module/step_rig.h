@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "CameraLoader.h"
 #include "module_fixture.h"
 #include "tag/EngineConstants.h"
 #include "tag/StateIds.h"

@@ -164,6 +164,7 @@ struct FakeNode : GeListNode {
   Bool Message(Int32, void*) override { return true; }
   void SetDirty(DIRTYFLAGS) override {}
   UInt64 GetUniqueId() const override { return 1; }
+  Bool IsInstanceOf(Int32 type) const override { return type == 1039736 || type == Tbase; }
   BaseDocument* GetDocument() override { return nullptr; }
   NodeData* GetNodeData() override { return nullptr; }
 };

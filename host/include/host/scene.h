@@ -37,7 +37,7 @@ namespace host {
 // ---------------------------------------------------------------------------
 // Allocators behind the function table.
 
-// A new object of type camera 5103, null 5140, cube 5159 or light 5102 with the
+// A new object of type camera 5103, null 5140, cube 5159, sphere 5160 or light 5102 with the
 // type's default parameters and the type's name ("Camera", "Null", "Cube",
 // "Light"); null for any other type or when the OBJECT fault hits.
 BaseObject* NewObject(Int32 type);

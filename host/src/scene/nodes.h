@@ -199,6 +199,7 @@ class Object final : public ListNode<BaseObject> {
   ~Object() override;
 
   Int32 GetType() const override { return type_; }
+  Bool IsInstanceOf(Int32 type) const override { return type == type_ || type == Obase; }
   Bool GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags = DESCFLAGS_GET::NONE) override;
   Bool SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags = DESCFLAGS_SET::NONE) override;
   Bool GetDescription(Description* desc, DESCFLAGS_DESC flags = DESCFLAGS_DESC::NONE) override;
@@ -260,6 +261,7 @@ class Tag final : public ListNode<BaseTag> {
   ~Tag() override;
 
   Int32 GetType() const override { return type_; }
+  Bool IsInstanceOf(Int32 type) const override { return type == type_ || type == Tbase; }
   Bool GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags = DESCFLAGS_GET::NONE) override;
   Bool SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags = DESCFLAGS_SET::NONE) override;
   Bool GetDescription(Description* desc, DESCFLAGS_DESC flags = DESCFLAGS_DESC::NONE) override;
@@ -351,6 +353,7 @@ class Document final : public ListNode<BaseDocument> {
   ~Document() override;
 
   Int32 GetType() const override { return kDocumentType; }
+  Bool IsInstanceOf(Int32 type) const override { return type == kDocumentType; }
   Bool GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags = DESCFLAGS_GET::NONE) override;
   Bool SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags = DESCFLAGS_SET::NONE) override;
   Bool GetDescription(Description* desc, DESCFLAGS_DESC flags = DESCFLAGS_DESC::NONE) override;

@@ -79,6 +79,7 @@ const std::vector<ParamDef>& ObjectParams(Int32 type) {
   static const std::vector<ParamDef> camera = CameraParams();
   static const std::vector<ParamDef> null = BaseParams(Onull);
   static const std::vector<ParamDef> cube = BaseParams(Ocube);
+  static const std::vector<ParamDef> sphere = BaseParams(Osphere);
   static const std::vector<ParamDef> light = BaseParams(Olight);
   static const std::vector<ParamDef> none;
   switch (type) {
@@ -88,6 +89,8 @@ const std::vector<ParamDef>& ObjectParams(Int32 type) {
       return null;
     case Ocube:
       return cube;
+    case Osphere:
+      return sphere;
     case Olight:
       return light;
     default:
@@ -95,7 +98,9 @@ const std::vector<ParamDef>& ObjectParams(Int32 type) {
   }
 }
 
-Bool IsObjectType(Int32 type) { return type == Ocamera || type == Onull || type == Ocube || type == Olight; }
+Bool IsObjectType(Int32 type) {
+  return type == Ocamera || type == Onull || type == Ocube || type == Osphere || type == Olight;
+}
 
 const char* ObjectTypeName(Int32 type) {
   switch (type) {
@@ -105,6 +110,8 @@ const char* ObjectTypeName(Int32 type) {
       return "Null";
     case Ocube:
       return "Cube";
+    case Osphere:
+      return "Sphere";
     case Olight:
       return "Light";
     default:

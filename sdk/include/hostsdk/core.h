@@ -91,7 +91,9 @@ enum : Int32 {
   Olight = 5102,
   Ocamera = 5103,
   Onull = 5140,
+  Obase = 5155,  // any object (IsInstanceOf)
   Ocube = 5159,
+  Osphere = 5160,
   Tbase = 5600,  // any tag (GetType of a plug-in tag is its plug-in id)
 };
 

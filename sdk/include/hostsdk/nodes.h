@@ -29,6 +29,9 @@ class C4DAtom {
   virtual void SetDirty(DIRTYFLAGS flags) = 0;
   // Unique for the node's life; kept through undo, copy, save and load.
   virtual UInt64 GetUniqueId() const = 0;
+  // True when the node is of `type` or of a kind that includes it: every object is an Obase,
+  // every tag a Tbase, whatever its own type.
+  virtual Bool IsInstanceOf(Int32 type) const = 0;
 
  protected:
   C4DAtom() = default;
@@ -63,7 +66,7 @@ class BaseList2D : public GeListNode {
 
 class BaseObject : public BaseList2D {
  public:
-  // A new object (camera 5103, null 5140, cube 5159, light 5102), or null.
+  // A new object (camera 5103, null 5140, cube 5159, sphere 5160, light 5102), or null.
   static BaseObject* Alloc(Int32 type);
   // Frees an object that is in no document.
   static void Free(BaseObject*& op);

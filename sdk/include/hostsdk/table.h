@@ -14,7 +14,7 @@
 
 namespace hostsdk {
 
-constexpr UInt32 kTableVersion = 1;
+constexpr UInt32 kTableVersion = 2;  // 2: C4DAtom::IsInstanceOf
 
 // c4d_main(action, p1, p2, p3) actions:
 //   INIT: p1 = const HostTable*, p2 = const String* (the module's folder); answers 1, or 0 on a table mismatch.
