@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "host/hyperfile.h"
 #include "host/loader.h"
 #include "host/scene.h"
 #include "output.h"
@@ -107,8 +108,17 @@ class Session {
     g_status = &status_;
     h.records.onStatus = &OnStatus;
 
-    std::vector<Filename> folders = {Filename(String((ExecutableFolder() / "plugins").string())),
-                                     h.env.UserPluginsFolder()};
+    // --modules replaces both usual folders, so a scratch copy of a module runs alone.
+    std::vector<Filename> folders;
+    if (opt_.modules) {
+      if (!fs::is_directory(*opt_.modules)) {
+        std::cerr << "vchost: --modules " << *opt_.modules << ": no such folder\n";
+        return kExitUsage;
+      }
+      folders.push_back(Filename(String(fs::absolute(*opt_.modules).lexically_normal().string())));
+    } else {
+      folders = {Filename(String((ExecutableFolder() / "plugins").string())), h.env.UserPluginsFolder()};
+    }
     for (const std::string& d : opt_.pluginDirs) {
       if (!fs::is_directory(d)) {
         std::cerr << "vchost: --plugins " << d << ": no such folder\n";
@@ -544,7 +554,25 @@ class Session {
 
 }  // namespace
 
+// A preset file as the host reads it: its one container, entry by entry.
+int PrintPresetFile(const std::string& path) {
+  constexpr Int32 kPresetIdent = 0x74656D70;  // 'temp', the identifier of preset files
+  BaseContainer bc;
+  std::string err;
+  const std::string abs = fs::absolute(path).lexically_normal().string();
+  if (!host::ReadHyperFile(Filename(String(abs)), kPresetIdent, &bc, &err)) {
+    std::cerr << "vchost: " << err << "\n";
+    return kExitUsage;
+  }
+  std::cout << "preset " << Quote(path) << ", " << bc.GetCount() << " entries\n" << FormatContainer(bc, nullptr);
+  return std::cout.flush() ? kExitOk : kExitFailed;
+}
+
 int RunSession(const Options& opt) {
+  if (opt.command == "preset") {
+    host::Host::Get().Install();
+    return PrintPresetFile(opt.scene);
+  }
   Session s(opt);
   return s.Run();
 }

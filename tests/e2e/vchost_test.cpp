@@ -225,6 +225,14 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       "  group \"Inner\" (2011)",
       "    text \"Label\" (2012): \"hello\"",
       "    vector \"Offset\" (2013): (0, 0, 0)",
+      "tab \"Presets\" (2020)",
+      "  menu \"Category\" (2021): 0 \"Calm ones\"",
+      "    0 \"Calm ones\" *",
+      "    1 \"Wild ones\"",
+      "  menu \"Preset\" (2022): 99 \"Custom\"",
+      "    0 \"Still\"",
+      "    1 \"Breath\"",
+      "    99 \"Custom\" *",
       "[action] set 2001 = 0 on \"TestPanel\" on \"Camera\"",
       "interface of \"TestPanel\" on \"Camera\"",
       "real \"Amount\" (2002): 7 % (greyed)",
@@ -263,6 +271,73 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
   const Result b = Run("run " + Quoted(bad));
   EXPECT_EQ(b.rc, 2);
   EXPECT_NE(b.err.find(":2:17: /actions/0: the description has no entry 4711"), std::string::npos) << b.err;
+}
+
+// The catalogue behind the Category and Preset menus, and a preset chosen by name as a user
+// picks it: the category first (its build lists its presets), then the preset, which the
+// description build applies. Run on a scratch copy of the module, loaded alone.
+TEST_F(Vchost, ChoosesPresetsFromTheMenusOfAScratchModule) {
+  const fs::path copy = dir_ / "modules" / "vc_testmodule";
+  fs::create_directories(copy.parent_path());
+  fs::copy(fs::path(VCHOST).parent_path() / "plugins" / "vc_testmodule", copy, fs::copy_options::recursive);
+  const fs::path scene = Scene("presets.json", R"({
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestPanel"}]}],
+    "actions": [
+      {"do": "catalogue"},
+      {"do": "preset", "category": "Calm ones", "name": "Breath"},
+      {"do": "interface", "id": 2002},
+      {"do": "preset", "category": "Wild ones", "name": "Storm"},
+      {"do": "catalogue"},
+      {"do": "preset", "category": "Wild ones", "name": "Breath"}
+    ]})");
+  const Result r = Run("--modules " + Quoted(dir_ / "modules") + " run " + Quoted(scene));
+  EXPECT_EQ(r.rc, 2);
+  EXPECT_TRUE(HasLinesInOrder(r.out, {
+      "[module] " + (copy / "vc_testmodule.so").string(),
+      "catalogue of \"TestPanel\" on \"Camera\"",
+      "menu \"Category\" (2021): 0 \"Calm ones\"",
+      "  0 \"Calm ones\" *",
+      "  1 \"Wild ones\"",
+      "menu \"Preset\" (2022): 99 \"Custom\"",
+      "  0 \"Still\"",
+      "  1 \"Breath\"",
+      "  99 \"Custom\" *",
+      "[action] set 2021 = 0 (\"Calm ones\") on \"TestPanel\" on \"Camera\"",
+      "[action] set 2022 = 1 (\"Breath\") on \"TestPanel\" on \"Camera\"",
+      "real \"Amount\" (2002): 20 %",
+      "[action] set 2021 = 1 (\"Wild ones\") on \"TestPanel\" on \"Camera\"",
+      "[action] set 2022 = 0 (\"Storm\") on \"TestPanel\" on \"Camera\"",
+      "catalogue of \"TestPanel\" on \"Camera\"",
+      "menu \"Category\" (2021): 1 \"Wild ones\"",
+      "menu \"Preset\" (2022): 0 \"Storm\"",
+      "  0 \"Storm\" *",
+      "applied: \"Storm\"",
+  })) << r.out;
+  EXPECT_EQ(r.out.find("VorbinCam"), std::string::npos) << "only the scratch folder's modules load";
+  EXPECT_NE(r.err.find("/actions/5: the Preset menu has no entry \"Breath\" (\"Storm\", \"Custom\")"), std::string::npos)
+      << r.err;
+}
+
+// A preset file's container as the host's reader sees it; a damaged one is refused.
+TEST_F(Vchost, PrintsAPresetFilesContainer) {
+  std::string bytes = std::string("VCHF\x01\x00\x00\x00", 8) + std::string("pmet", 4);  // 'temp', little-endian
+  auto i32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF); };
+  i32(2);
+  i32(6020), bytes += '\x03';  // Float 0.25
+  const double quarter = 0.25;
+  bytes.append(reinterpret_cast<const char*>(&quarter), 8);
+  i32(6038), bytes += '\x01', i32(12);  // Int32 12
+  const fs::path file = dir_ / "01_Walk";
+  WriteText(file, bytes);
+  const Result r = Run("preset " + Quoted(file));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "preset \"" + file.string() + "\", 2 entries\n  6020        Float      0.25\n  6038        Int32      12\n");
+
+  WriteText(file, bytes.substr(0, bytes.size() - 2));
+  const Result cut = Run("preset " + Quoted(file));
+  EXPECT_EQ(cut.rc, 2);
+  EXPECT_NE(cut.err.find(file.string()), std::string::npos) << cut.err;
+  EXPECT_EQ(cut.out, "");
 }
 
 // The VorbinCam module's camera loader: a command run by name, its question answered from the
@@ -410,7 +485,7 @@ TEST_F(Vchost, RefusesBadCommandLines) {
   const std::string scene = Quoted(kScenes / "play.json");
   struct Case {
     std::string args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"", "no command"},
       {"jump " + scene, "unknown command \"jump\""},
@@ -422,6 +497,8 @@ TEST_F(Vchost, RefusesBadCommandLines) {
       {"--colour play " + scene, "unknown option --colour"},
       {"play " + scene + " --csv", "--csv needs a value"},
       {"--plugins " + Quoted(dir_ / "missing") + " play " + scene, "no such folder"},
+      {"--modules " + Quoted(dir_ / "missing") + " play " + scene, "--modules " + (dir_ / "missing").string() + ": no such folder"},
+      {"preset", "preset takes one FILE"},
       {"dump " + scene + " --tag Ghost", "--tag Ghost: no object is named \"Ghost\""},
       {"play " + Quoted(dir_ / "missing.json"), "cannot open the scene file"},
   };

@@ -58,8 +58,8 @@ class TestPanel : public TagData {
  public:
   static NodeData* Alloc() { return NewObjClear<TestPanel>(); }
 
-  Bool GetDDescription(GeListNode* /*node*/, Description* description, DESCFLAGS_DESC& flags) override {
-    if (description == nullptr) return false;
+  Bool GetDDescription(GeListNode* node, Description* description, DESCFLAGS_DESC& flags) override {
+    if (node == nullptr || description == nullptr) return false;
     struct Entry {
       Int32 id;
       Int32 dtype;
@@ -83,18 +83,56 @@ class TestPanel : public TagData {
         {PANEL_INNER, DTYPE_GROUP, "Inner", PANEL_TAB_MORE, GeData(), 0},
         {PANEL_LABEL, DTYPE_STRING, "Label", PANEL_INNER, GeData(String("hello")), 0},
         {PANEL_OFFSET, DTYPE_VECTOR, "Offset", PANEL_INNER, GeData(Vector(0, 0, 0)), 0},
+        {PANEL_TAB_PRESETS, DTYPE_GROUP, "Presets", TESTPANEL_ID, GeData(), 0},
+        {PANEL_CATEGORY, DTYPE_LONG, "Category", PANEL_TAB_PRESETS, GeData(Int32{0}), 0},
+        {PANEL_PRESET, DTYPE_LONG, "Preset", PANEL_TAB_PRESETS, GeData(PANEL_PRESET_CUSTOM), 0},
     };
+    // The Preset menu lists the selected category's presets; a new choice is applied by the build
+    // (it sets Amount), as a catalogue of presets behind two menus does.
+    struct Preset {
+      Int32 category;
+      const char* name;
+      Float amount;
+    };
+    static constexpr Preset kPresets[] = {{0, "Still", 0.1}, {0, "Breath", 0.2}, {1, "Storm", 0.9}};
+    BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();
+    const Int32 category = data != nullptr ? data->GetInt32(PANEL_CATEGORY) : 0;
+    if (data != nullptr) {
+      // Another category lists other presets: the one applied is no longer a choice.
+      if (category != data->GetInt32(PANEL_LAST_CATEGORY)) {
+        data->SetInt32(PANEL_PRESET, PANEL_PRESET_CUSTOM);
+        data->SetInt32(PANEL_APPLIED, PANEL_PRESET_CUSTOM);
+        data->SetInt32(PANEL_LAST_CATEGORY, category);
+      }
+      const Int32 chosen = data->GetInt32(PANEL_PRESET, PANEL_PRESET_CUSTOM);
+      if (chosen != data->GetInt32(PANEL_APPLIED, -1)) {
+        Int32 n = 0;
+        for (const Preset& p : kPresets)
+          if (p.category == category && n++ == chosen) data->SetFloat(PANEL_AMOUNT, p.amount);
+        data->SetInt32(PANEL_APPLIED, chosen);
+      }
+    }
     for (const Entry& e : entries) {
       BaseContainer bc = GetCustomDataTypeDefault(e.dtype);
       bc.SetString(DESC_NAME, e.name);
       bc.SetString(DESC_SHORT_NAME, e.name);
       if (e.def.GetType() != DA_NIL) bc.SetData(DESC_DEFAULT, e.def);
       if (e.unit != 0) bc.SetInt32(DESC_UNIT, e.unit);
-      if (e.id == PANEL_MODE) {
+      if (e.id == PANEL_MODE || e.id == PANEL_CATEGORY || e.id == PANEL_PRESET) {
         BaseContainer cycle;
-        cycle.SetString(0, "Calm");
-        cycle.SetString(1, "Wild");
-        cycle.SetString(2, "Custom");
+        if (e.id == PANEL_MODE) {
+          cycle.SetString(0, "Calm");
+          cycle.SetString(1, "Wild");
+          cycle.SetString(2, "Custom");
+        } else if (e.id == PANEL_CATEGORY) {
+          cycle.SetString(0, "Calm ones");
+          cycle.SetString(1, "Wild ones");
+        } else {
+          Int32 n = 0;
+          for (const Preset& p : kPresets)
+            if (p.category == category) cycle.SetString(n++, p.name);
+          cycle.SetString(PANEL_PRESET_CUSTOM, "Custom");
+        }
         bc.SetContainer(DESC_CYCLE, cycle);
       }
       const DescID parent = e.parent == 0 ? DescID() : DescID(DescLevel(e.parent, DTYPE_GROUP, 0));
