@@ -442,6 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
                "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
                " \"actions\": [{\"do\": \"button\", \"tag\": \"Ghost\", \"id\": 1}]}",
                ":2:14: /actions/0: no object is named \"Ghost\""},
+        Broken{"set: a text for a real", "run",
+               "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+               " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": \"fast\"}}]}",
+               ":2:47: /actions/0/params/1000: a real takes a number, not a text"},
         Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
     [](const ::testing::TestParamInfo<Broken>& i) {
       std::string n = i.param.what;
