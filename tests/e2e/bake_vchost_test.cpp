@@ -75,7 +75,7 @@ TEST_F(BakeVchost, ABakedSceneIsSavedLoadedAndPlayedAsTheTagPlayedIt) {
   ASSERT_TRUE(PluginStart());
   fs::copy_file(fs::path(VC_SCENES) / "bake.json", scratch_ / "bake.json");
 
-  // Play 0:60, Quick Bake, play 0:60 again, save, Un-Bake, save.
+  // Play 0:60, Quick Bake, play 0:60 again, print the objects, save, Un-Bake, save.
   ASSERT_EQ(Run("run bake.json"), 0) << output_;
   ASSERT_EQ(rows_.size(), 122u) << output_;
   const std::vector<Row> live(rows_.begin(), rows_.begin() + 61);
@@ -86,6 +86,11 @@ TEST_F(BakeVchost, ABakedSceneIsSavedLoadedAndPlayedAsTheTagPlayedIt) {
     for (size_t k = 0; k < live[i].values.size(); ++k)
       EXPECT_NEAR(baked[i].values[k], live[i].values[k], kSameMotion) << "frame " << live[i].frame << " value " << k;
   }
+  // The baked keys: one track per baked parameter, a key per frame; the aperture as it was.
+  for (const char* track : {"track 500, 61 keys", "track 903.1000, 61 keys", "track 903.1001, 61 keys",
+                            "track 903.1002, 61 keys", "track 904.1000, 61 keys", "track 904.1001, 61 keys",
+                            "track 904.1002, 61 keys", "track 1010, 61 keys", "track 1006, 2 keys"})
+    EXPECT_NE(output_.find(std::string("\n  ") + track + "\n"), std::string::npos) << track << "\n" << output_;
   // The progress line, then the bar cleared.
   EXPECT_NE(output_.find("[status] 0% 1% 3%"), std::string::npos) << output_;
   EXPECT_NE(output_.find("98% 100%\n[status] cleared"), std::string::npos) << output_;
