@@ -236,6 +236,15 @@ TEST_F(Worker, TriggerTextsBuildTheJoltList) {
   }
 }
 
+// A far trigger frame costs one entry, not a flag for every frame before it.
+TEST_F(Worker, AFarTriggerFrameIsKeptSparse) {
+  data->SetString(JOLT_CUSTOM_TRIGGER, "7,2000000000");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(vc->joltTriggers.GetMarkedCount(), 2);
+  EXPECT_TRUE(vc->joltTriggers[7]);
+  EXPECT_TRUE(vc->joltTriggers[2000000000]);
+}
+
 // The worker keys only: the document time, the camera and the live container stay as they are.
 TEST_F(Worker, KeysWithoutMovingTheCameraOrTheLiveState) {
   doc->SetTime(BaseTime(17, 30));
