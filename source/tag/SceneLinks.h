@@ -6,6 +6,8 @@
 // A link of `data` resolved in doc, as an object of any type (the host's IsInstanceOf(Obase)).
 // A link that names anything but an object (a tag, say) counts as empty.
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc);
+// The node as an object, or null when it is none or not an object.
+BaseObject* AsSceneObject(BaseList2D* node);
 
 // The look-at matrix at `from` toward `to`: x = d x Z, y = d x Y, z = d, each normalised and
 // not made orthogonal. A zero axis (d zero, or along world Y or Z) stays zero.

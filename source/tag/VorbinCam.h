@@ -40,6 +40,16 @@ class VorbinCamClass : public TagData {
 
   // Host overrides.
 
+  // The host's messages to the tag: button presses (18), parameter edits (19), double-click (21),
+  // document information (1001078), the icon request (1001090) and drops (1018756); every other
+  // type answers true. False only without a data container, for a takeover whose source camera's
+  // description cannot be read, and where a button's branch says so.
+  Bool Message(GeListNode* node, Int32 type, void* data) override;
+  // Greys every entry while baked (but "Un-Bake"), the target's follow while no target object
+  // of the tag's document is linked and the rotation follow while one is; every entry while the
+  // tag is in no document. Judges a DescID by its first level; reads only, changes nothing.
+  Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& t_data, DESCFLAGS_ENABLE flags,
+                    const BaseContainer* itemdesc) override;
   // One scene evaluation of the tag on the camera `op`: a restart at the document's first frame
   // (and at negative times), one step at the frame after the last one, nothing at the same frame,
   // and a replay, reset and step after any other jump. Always OK.
@@ -56,6 +66,14 @@ class VorbinCamClass : public TagData {
                                 Float ratio, Float intensity, Float scale, Float speed, Float clock);
   virtual Float GetVectorValueZ(Float seed, Float timeOffset, Float slowWeight, Float mediumWeight, Float fastWeight,
                                 Float ratio, Float intensity, Float scale, Float speed, Float clock);
+  // The Quick Bake worker: simulates every frame of the document's range on `data` (a copy of the
+  // tag's container, reset by the caller) and keys the results on eight new tracks of `camera`,
+  // reading animated inputs from their curves; the document time, the camera's transform and
+  // lens values and the live container stay as they are. `tagNode` is the tag whose tracks
+  // animate its parameters. False, and nothing made, without an input camera other than
+  // `camera`; false when a track, curve, key or easing curve cannot be made or a required read
+  // fails, with the keys made so far kept. The status bar is cleared on every exit.
+  virtual Bool CalculateBakeFrames(BaseContainer data, BaseObject* camera, GeListNode* tagNode);
   virtual Float GetVectorValueH(Float seed, Int32 timeOffset, Float slowWeight, Float mediumWeight, Float fastWeight,
                                 Float ratio, Float intensity, Float speed, Float clock);
   virtual Float GetVectorValueP(Float seed, Int32 timeOffset, Float slowWeight, Float mediumWeight, Float fastWeight,

@@ -1,4 +1,4 @@
-# The motion engine's sources (range mapping, springs, overshoot, noise, triggers, jolts),
+# The motion engine's sources (range mapping, springs, overshoot, noise, triggers, jolts, bakes),
 # compiled into vorbincam_core by source/CMakeLists.txt.
 set(VC_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/rangemap.cpp
@@ -13,4 +13,11 @@ set(VC_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/reset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/calculators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/links.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quickbake.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bakes.cpp
+)
+# The tag's interface: the parameter table, the description builder and the enabling rules.
+list(APPEND VC_ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/params.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/enabling.cpp
 )

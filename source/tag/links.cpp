@@ -3,7 +3,10 @@
 #include "tag/StateIds.h"
 
 BaseObject* LinkedObject(const BaseContainer& data, Int32 id, BaseDocument* doc) {
-  BaseList2D* node = data.GetLink(id, doc);
+  return AsSceneObject(data.GetLink(id, doc));
+}
+
+BaseObject* AsSceneObject(BaseList2D* node) {
   if (node == nullptr || !node->IsInstanceOf(Obase)) return nullptr;
   return static_cast<BaseObject*>(node);
 }

@@ -12,3 +12,15 @@ vc_test(motion_vchost_tests
 target_compile_definitions(motion_vchost_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
                                                        VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(motion_vchost_tests vchost VorbinCam)
+
+# The bakes against an uninterrupted play, on the examples built in-process, and a scene baked,
+# saved and played again by vchost with the real module file.
+vc_test(bake_examples_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bake_equivalence_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/bake_vchost_test.cpp
+  LIBS vchost_scene vorbincam_core host)
+target_include_directories(bake_examples_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/module)
+target_compile_definitions(bake_examples_tests PRIVATE VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+                                                      VC_SCENES="${CMAKE_CURRENT_LIST_DIR}/scenes"
+                                                      VCHOST="$<TARGET_FILE:vchost>")
+add_dependencies(bake_examples_tests vchost VorbinCam)

@@ -1,0 +1,124 @@
+// The two bakes on the handheld example's tag in a document with 100 other animated objects
+// over 10,000 frames, in one run:
+//
+//   BM_Bakes  one Quick Bake and one Brute Force Bake (each undone by Un-Bake before the next),
+//             and 10,000 live steps (VorbinCamMainCode at successive frames). Counters:
+//             quick_ms, brute_ms, brute_over_quick (goal: 20 or more), quick_ns_per_frame,
+//             step_ns_per_frame and quick_over_step (goal: 1.5 or less).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "host/host.h"
+#include "host/scene.h"
+#include "scene_doc.h"
+#include "scene_file.h"
+#include "tag/Bakes.h"
+#include "tag/StateIds.h"
+#include "tag/VorbinCam.h"
+
+namespace {
+
+constexpr Int32 kFrames = 10000;
+constexpr Int32 kOtherObjects = 100;
+
+struct Scene {
+  BaseDocument* doc = nullptr;
+  BaseObject* camera = nullptr;
+  BaseTag* tag = nullptr;
+  VorbinCamClass* vc = nullptr;
+};
+
+// A position track of op with a key every 250 frames, so every object moves all the time.
+void Animate(BaseObject* op, Int32 component, Float phase) {
+  CTrack* t = CTrack::Alloc(op, DescID(DescLevel(OBJECT_REL_POSITION, 0, 0), DescLevel(component, 0, 0)));
+  op->InsertTrackSorted(t);
+  CCurve* c = t->GetCurve();
+  for (Int32 f = 0; f <= kFrames; f += 250) c->AddKey(BaseTime(f, 30))->SetValue(c, 100.0 * std::sin(phase + f * 0.01));
+}
+
+Scene& Build() {
+  static Scene s = [] {
+    host::Host& h = host::Host::Get();
+    h.Install();
+    h.env.prefsFolder = Filename("/tmp/vc-bake-bench-prefs");
+    h.currentModuleFolder = Filename(VC_SOURCE_DIR);
+    hostsdk::SetPluginPath(Filename(VC_SOURCE_DIR));
+    RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &VorbinCamClass::Alloc, "VorbinCam",
+                      nullptr, 0);
+    const vchost::ParseResult parsed = vchost::LoadSceneFile(VC_SOURCE_DIR "/examples/handheld.json");
+    if (!parsed.scene) {
+      std::fprintf(stderr, "%s\n", parsed.error.Format().c_str());
+      std::abort();
+    }
+    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
+    if (built.doc == nullptr) {
+      std::fprintf(stderr, "%s\n", built.error.Format().c_str());
+      std::abort();
+    }
+    Scene r;
+    r.doc = built.doc;
+    std::string error;
+    const vchost::ObjectIndex index(r.doc, built.refs);
+    r.camera = index.Find("VorbinCam", &error);
+    r.tag = r.camera->GetTag(TAG_PLUGIN_ID);
+    r.vc = r.tag->GetNodeData<VorbinCamClass>();
+    host::SetDocumentTimeRange(r.doc, BaseTime(0, 30), BaseTime(kFrames - 1, 30));
+    Animate(index.Find("Input Camera", &error), VECTOR_X, 0.0);
+    for (Int32 i = 0; i < kOtherObjects; ++i) {
+      BaseObject* op = BaseObject::Alloc(i % 2 == 0 ? Onull : Ocube);
+      r.doc->InsertObject(op);
+      for (Int32 k = VECTOR_X; k <= VECTOR_Z; ++k) Animate(op, k, 0.1 * i + k);
+    }
+    return r;
+  }();
+  return s;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_Bakes(benchmark::State& state) {
+  Scene& s = Build();
+  double quick = 0.0, brute = 0.0, steps = 0.0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    PressQuickBake(*s.vc, s.tag);
+    quick += Seconds(Clock::now() - a);
+    PressUnBake(*s.vc, s.tag);
+
+    a = Clock::now();
+    PressBruteForceBake(*s.vc, s.tag);
+    brute += Seconds(Clock::now() - a);
+    PressUnBake(*s.vc, s.tag);
+
+    // Live steps over the same frames, with the document time moving as a play moves it.
+    BaseContainer* data = s.tag->GetDataInstance();
+    s.vc->SetToFrameZero(data, s.camera, s.doc);
+    Clock::duration stepTime{};
+    for (Int32 f = 0; f < kFrames; ++f) {
+      s.doc->SetTime(BaseTime(f, 30));
+      data->SetFloat(LAST_FRAME, f - 1.0);
+      const auto b = Clock::now();
+      s.vc->VorbinCamMainCode(data, s.camera);
+      stepTime += Clock::now() - b;
+    }
+    steps += Seconds(stepTime);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["quick_ms"] = 1e3 * quick / n;
+  state.counters["brute_ms"] = 1e3 * brute / n;
+  state.counters["brute_over_quick"] = brute / quick;
+  state.counters["quick_ns_per_frame"] = 1e9 * quick / n / kFrames;
+  state.counters["step_ns_per_frame"] = 1e9 * steps / n / kFrames;
+  state.counters["quick_over_step"] = quick / steps;
+}
+BENCHMARK(BM_Bakes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

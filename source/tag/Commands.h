@@ -1,0 +1,26 @@
+// The tag's buttons, reached from its message handling.
+//
+// A press arrives as a description command. Message opens one undo group, records a change
+// step for the tag and hands the press to PressButton, which routes the button's ID to its
+// branch; the group is closed after the branch, so one undo gives back everything a press
+// changed. Each branch answers what Message answers the host (true but where it says).
+#pragma once
+
+#include "hostsdk/c4d.h"
+
+class VorbinCamClass;
+
+// What every branch works on: the tag object, its node, its live container and its document
+// (never null inside a branch).
+struct ButtonPress {
+  VorbinCamClass& vc;
+  BaseTag* tag;
+  BaseContainer* data;
+  BaseDocument* doc;
+};
+
+// The one place a button ID is routed to its branch. An ID that is no button answers true.
+Bool PressButton(const ButtonPress& press, Int32 id);
+
+// The keyboard qualifiers held now (QSHIFT, QCTRL bits); none when the state cannot be read.
+Int32 HeldQualifiers();

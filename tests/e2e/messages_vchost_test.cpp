@@ -1,0 +1,137 @@
+// The tag's buttons and messages as a person drives them through vchost: presses, edits, drops
+// with qualifiers, double-clicks and answered dialogs. vchost and the module run from a scratch
+// copy, so every file the buttons write (presets, exports, preferences) lands in the test's
+// own folder and nowhere else.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Each of `lines` starts a line of text, in this order.
+::testing::AssertionResult HasLinesInOrder(const std::string& text, const std::vector<std::string>& lines) {
+  std::istringstream in(text);
+  std::string line;
+  size_t next = 0;
+  while (next < lines.size() && std::getline(in, line))
+    if (line.rfind(lines[next], 0) == 0) ++next;
+  if (next == lines.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no line starting \"" << lines[next] << "\" (in order) in:\n" << text;
+}
+
+class TagActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vc_messages_e2e_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "prefs");
+    fs::create_directories(dir_ / "bin");
+    fs::copy_file(VCHOST, dir_ / "bin" / "vchost");
+    fs::permissions(dir_ / "bin" / "vchost", fs::perms::owner_all, fs::perm_options::add);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The module beside vchost (installed with the application), or in the user's plug-ins folder.
+  fs::path InstallModule(bool userPlugins) {
+    const fs::path to = userPlugins ? dir_ / "plugins" / "VorbinCam" : dir_ / "bin" / "plugins" / "VorbinCam";
+    fs::create_directories(to.parent_path());
+    fs::copy(fs::path(VC_MODULE_DIR), to, fs::copy_options::recursive);
+    return to;
+  }
+
+  struct Result {
+    int rc = -1;
+    std::string out;
+    std::string err;
+  };
+
+  Result Run(const std::string& scene) const {
+    const fs::path file = dir_ / "scene.json";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << scene;
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const std::string cmd = Quoted(dir_ / "bin" / "vchost") + " --prefs " + Quoted(dir_ / "prefs") + " run " +
+                            Quoted(file) + " >" + Quoted(out) + " 2>" + Quoted(err);
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadText(out);
+    r.err = ReadText(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+// A rig camera with the tag, a camera called "Camera" to drop on it and a null.
+std::string RigScene(const std::string& actions) {
+  return R"({"version": 1, "document": {"fps": 30, "minFrame": 0, "maxFrame": 10},
+    "objects": [
+      {"type": "camera", "name": "Camera", "params": {"500": 24.0}},
+      {"type": "null", "name": "Target"},
+      {"type": "camera", "name": "Rig", "tags": [{"type": "VorbinCam"}]}],
+    "actions": [)" + actions + "]}";
+}
+
+TEST_F(TagActions, DropsIconsHelpAndUndoAsAUserSeesThem) {
+  InstallModule(false);
+  const Result r = Run(RigScene(R"(
+      {"do": "icon"},
+      {"do": "drop", "objects": ["Target"], "shift": true},
+      {"do": "drop", "objects": ["Camera"]},
+      {"do": "icon"},
+      {"do": "button", "id": 6172},
+      {"do": "button", "id": 6186},
+      {"do": "dump"},
+      {"do": "undo"},
+      {"do": "undo"},
+      {"do": "undo"},
+      {"do": "dump"})"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_TRUE(HasLinesInOrder(r.out, {
+      "[action] icon of \"VorbinCam\" on \"Rig\" -> 3254896",
+      "[action] drop 1 object(s) on \"VorbinCam\" on \"Rig\"",
+      "[action] drop 1 object(s) on \"VorbinCam\" on \"Rig\"",
+      "[action] icon of \"VorbinCam\" on \"Rig\" -> 32548988",
+      "[action] button 6172",
+      "[web] " VC_HELP_ADDRESS,
+      "[action] button 6186",
+      "tag \"VorbinCam\"",
+      "  6057        Link       -> \"Target\"",
+      "  6001        Link       -> \"VC Input Cam\"",
+      "  6022        Float      1.3",
+      "[action] undo",
+      "[action] undo",
+      "[action] undo",
+      "tag \"VorbinCam\"",
+      "  6057        Link       -> \"Target\"",
+  })) << r.out;
+  // The third undo took the dropped camera back off, and its name with it.
+  const std::string last = r.out.substr(r.out.rfind("tag \"VorbinCam\""));
+  EXPECT_EQ(last.find("6001"), std::string::npos) << last;
+  EXPECT_EQ(last.find("6022"), std::string::npos) << last;
+}
+
+}  // namespace
