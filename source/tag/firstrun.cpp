@@ -122,8 +122,9 @@ void RunFirstEvaluation(VorbinCamClass& vc, BaseTag* tag, BaseContainer* data, B
     // No recorded application (a message before the first build) is no lost preset either.
     const Bool recorded = data->Contains(APPLIED_PRESET_INDEX);
     if (recorded && data->GetInt32(APPLIED_PRESET_INDEX) != PRESET_CUSTOM) {
-      // The list may be of another category, or empty on a tag whose description was never built.
-      vc.EnsurePresetsForCategory(data);
+      // Listed afresh for the selected category: the list at hand may be of another category,
+      // empty on a tag whose description was never built, or older than a deleted file.
+      vc.AlphabetizePresets(Filename(), data);
       if (AppliedPresetIsGone(vc, data)) {
         data->SetBool(PRESET_MODIFIED, true);
         data->SetParameter(DescID(PRESET), GeData(PRESET_CUSTOM));

@@ -170,22 +170,27 @@ TEST_F(FirstRun, ANamedFirstPresetGivesWhatItMarksAndIsAppliedAtTheNextBuild) {
 }
 
 TEST_F(FirstRun, AnUnnamedOrUnreadableFirstPresetStartsCustom) {
+  // The catalogue lists only named presets: the file changes after the tag listed it.
   BaseContainer values;
   values.SetFloat(POSITION_SLOW, 0.42);
-  const fs::path unnamed = WritePreset("01_Handheld", "00_Calm", nullptr, values);
-
+  WritePreset("01_Handheld", "00_Calm", "Calm", values);
   BaseTag* tag = NewTag();
+  ASSERT_FALSE(Vc(tag)->categoryPresets.IsEmpty());
+  WritePreset("01_Handheld", "00_Calm", nullptr, values);
   ASSERT_TRUE(host::EvaluateFrame(doc, 0));
   const BaseContainer& data = *tag->GetDataInstance();
   EXPECT_EQ(data.GetFloat(POSITION_SLOW), 0.42);  // what it marks is still taken
   EXPECT_EQ(data.GetInt32(PRESET), PRESET_CUSTOM);
   EXPECT_TRUE(data.GetBool(PRESET_MODIFIED));
-  EXPECT_EQ(data.GetInt32(OVERALL_SCALE), 1);  // not written: the host's default
+  EXPECT_EQ(*data.GetDataPointer(OVERALL_SCALE), GeData(Int32{1}));  // not written: the host's default
 
-  // A file that does not open: the reset values, Custom.
-  host::Host::Get().faults.FailFileOpen(F(unnamed));
+  // A file that does not open any more: the reset values, Custom.
+  const fs::path calm = WritePreset("01_Handheld", "00_Calm", "Calm", values);
   BaseTag* other = NewTag();
+  ASSERT_FALSE(Vc(other)->categoryPresets.IsEmpty());
+  host::Host::Get().faults.FailFileOpen(F(calm));
   ASSERT_TRUE(host::EvaluateFrame(doc, 1));
+  host::Host::Get().faults.Reset();
   ExpectResetValuesBut(*other->GetDataInstance(), ResetValues(Vc(other)));
   EXPECT_EQ(other->GetDataInstance()->GetInt32(PRESET), PRESET_CUSTOM);
   EXPECT_TRUE(other->GetDataInstance()->GetBool(PRESET_MODIFIED));
