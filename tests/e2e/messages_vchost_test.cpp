@@ -85,6 +85,24 @@ class TagActions : public ::testing::Test {
   fs::path dir_;
 };
 
+// The tag dumps of vchost's output, each from its header line to the next bracketed line.
+std::vector<std::string> Dumps(const std::string& out) {
+  std::vector<std::string> dumps;
+  std::istringstream in(out);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("tag \"", 0) == 0) {
+      dumps.emplace_back();
+      inside = true;
+    } else if (line.empty() || line[0] == '[') {
+      inside = false;
+    }
+    if (inside) dumps.back() += line + "\n";
+  }
+  return dumps;
+}
+
 // A rig camera with the tag, a camera called "Camera" to drop on it and a null.
 std::string RigScene(const std::string& actions) {
   return R"({"version": 1, "document": {"fps": 30, "minFrame": 0, "maxFrame": 10},
@@ -119,19 +137,20 @@ TEST_F(TagActions, DropsIconsHelpAndUndoAsAUserSeesThem) {
       "[web] " VC_HELP_ADDRESS,
       "[action] button 6186",
       "tag \"VorbinCam\"",
-      "  6057        Link       -> \"Target\"",
-      "  6001        Link       -> \"VC Input Cam\"",
-      "  6022        Float      1.3",
       "[action] undo",
       "[action] undo",
       "[action] undo",
       "tag \"VorbinCam\"",
-      "  6057        Link       -> \"Target\"",
   })) << r.out;
-  // The third undo took the dropped camera back off, and its name with it.
-  const std::string last = r.out.substr(r.out.rfind("tag \"VorbinCam\""));
-  EXPECT_EQ(last.find("6001"), std::string::npos) << last;
-  EXPECT_EQ(last.find("6022"), std::string::npos) << last;
+  const std::vector<std::string> dumps = Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  for (const char* line : {"  6057        Link       -> \"Target\"\n", "  6001        Link       -> \"VC Input Cam\"\n",
+                           "  6022        Float      1.3\n"})
+    EXPECT_NE(dumps[0].find(line), std::string::npos) << line << dumps[0];
+  // Three undos: the scale, the help press and the dropped camera with its takeover and name.
+  EXPECT_NE(dumps[1].find("  6057        Link       -> \"Target\"\n"), std::string::npos) << dumps[1];
+  EXPECT_EQ(dumps[1].find("  6022        Float      1.3"), std::string::npos) << dumps[1];
+  EXPECT_EQ(dumps[1].find("VC Input Cam"), std::string::npos) << dumps[1];
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad frames", "{\"actions\": [{\"do\": \"play\", \"frames\": \"0:x\"}]}", "1:39", "/actions/0/frames",
                 "bad frames"},
         BadCase{"version", "{\"version\": 2}", "1:13", "/version", "unsupported version 2"},
+        // Places are found by walking the text: escaped keys, brackets and quotes inside skipped texts.
+        BadCase{"escaped key", "{\"document\": {\"a/b~c\": 1}}", "1:15", "/document/a~1b~0c", "unknown field"},
+        BadCase{"after a tricky text", "{\"document\": {\"view\": \"x]}\\\",\",\n \"fps\": \"thirty\"}}", "2:9",
+                "/document/fps", "expected a whole number"},
+        BadCase{"third action", "{\"actions\": [{\"do\": \"undo\"}, {\"do\": \"save\", \"file\": \"[{.json\"},\n  {\"do\": 3}]}",
+                "2:10", "/actions/2/do", "expected a text"},
         BadCase{"range upside down", "{\"document\": {\"minFrame\": 10, \"maxFrame\": 5}}", "1:43",
                 "/document/maxFrame", "below minFrame"},
         BadCase{"nesting", "{\"objects\": " + Nested(300) + "}", "1:268", "", "nesting deeper"},
@@ -198,15 +204,15 @@ TEST(SceneWriter, MirrorsTheReader) {
   EXPECT_EQ(tag.container->containerId, 7);
   const auto& e = tag.container->entries;
   ASSERT_EQ(e.size(), 7u);
-  EXPECT_EQ(e[0].first, -6001);  // negative keys, in the file's order
-  EXPECT_EQ(e[1].first, 5);
-  EXPECT_TRUE(std::isnan(e[1].second.data.GetFloat()));
-  EXPECT_EQ(e[2].second.data.GetFloat(), -std::numeric_limits<Float>::infinity());
-  EXPECT_EQ(e[3].second.containerId, 3);
-  ASSERT_EQ(e[3].second.entries.size(), 2u);
-  EXPECT_EQ(e[3].second.entries[1].first, -1);
-  EXPECT_EQ(e[4].second.data.GetInt64(), -9223372036854775807);
-  EXPECT_EQ(e[6].second.kind, Value::Kind::None);
+  EXPECT_EQ(e[0].id, -6001);  // negative keys, in the file's order
+  EXPECT_EQ(e[1].id, 5);
+  EXPECT_TRUE(std::isnan(e[1].value.data.GetFloat()));
+  EXPECT_EQ(e[2].value.data.GetFloat(), -std::numeric_limits<Float>::infinity());
+  EXPECT_EQ(e[3].value.containerId, 3);
+  ASSERT_EQ(e[3].value.entries.size(), 2u);
+  EXPECT_EQ(e[3].value.entries[1].id, -1);
+  EXPECT_EQ(e[4].value.data.GetInt64(), -9223372036854775807);
+  EXPECT_EQ(e[6].value.kind, Value::Kind::None);
   const auto* pd = static_cast<const PriorityData*>(tag.params.at(0).value.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
   ASSERT_NE(pd, nullptr);
   EXPECT_EQ(pd->GetPriority(), 2);

@@ -34,7 +34,7 @@ inline BaseContainer NamedPreset(const char* name, std::initializer_list<std::pa
 }
 
 class PresetTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     static const bool installed = [] {
       host::Host::Get().Install();
