@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tag/Commands.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag_rig.h"
@@ -569,6 +570,45 @@ TEST_F(PresetButtons, TypedPresetPathReappliesTheChosenPresetFromTheNewFolder) {
   EXPECT_EQ(od->GetFloat(POSITION_SLOW), 0.3);
   EXPECT_EQ(od->GetFloat(ROTATION_FAST), 0.05);
   EXPECT_EQ(od->GetInt32(PRESET), PRESET_CUSTOM);
+}
+
+TEST_F(PresetButtons, EveryButtonsChangesAreUndoneByOneUndo) {
+  WritePresetFile(user / "00_a", "a");
+  const fs::path chosen = scratch_ / "chosen";
+  fs::create_directories(chosen);
+  BaseContainer pooled;
+  pooled.SetFloat(POSITION_SLOW, 0.3);
+  pooled.SetBool(-POSITION_SLOW, true);
+  const Int32 buttons[] = {INPUT_CAMERA,    SCALE_COFFEE_CUP, SCALE_SKYSCRAPER,   HELP_BUTTON,
+                           SAVE_PRESET,     DELETE_PRESET,    CHOOSE_PRESET_PATH, RESET_PRESET_PATH,
+                           RANDOMIZE_SEEDS, FEELING_LUCKY,    CREATE_FOCUS_OBJECT, CREATE_TARGET_OBJECT,
+                           EXPORT_ALL,      EXPORT_CURRENT,   ZERO_POS,           ZERO_ROT,
+                           ZERO_INITIALS};
+  for (const Int32 id : buttons) {
+    SCOPED_TRACE(id);
+    Select(CATEGORY_USER, 0);
+    data->SetFloat(POSITION_SLOW, 0.9);
+    data->SetFloat(INITIAL_POS_SMOOTH, 0.4);
+    data->SetFloat(OVERALL_SCALE, 1.0);
+    data->SetInt32(SEED, 5);
+    vc->luckyPool.Reset();
+    ASSERT_TRUE(vc->luckyPool.Append(pooled));
+    Answer(String("b"));
+    Script().folders.push_back(F(chosen));
+    input->SetName("Camera");
+    const BaseContainer before = *data;
+    const size_t objects = host::CollectObjects(doc).size();
+
+    ASSERT_TRUE(Press(id));
+    ASSERT_TRUE(host::Undo(doc));
+    EXPECT_EQ(*data, before);
+    EXPECT_EQ(host::CollectObjects(doc).size(), objects);
+    EXPECT_EQ(input->GetName(), String("Camera"));
+    Script().renames.clear();
+    Script().folders.clear();
+    StoreUserPresetFolder(F(user));
+    if (!fs::exists(user / "00_a")) WritePresetFile(user / "00_a", "a");
+  }
 }
 
 }  // namespace
