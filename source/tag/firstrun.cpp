@@ -3,11 +3,8 @@
 // A new tag starts from the first built-in preset when one can be read, else from the reset
 // values; either way no simulation step runs, and LAST_FRAME stays at the reset's -1, so the
 // next evaluation restarts at the document's first frame, steps at frame 0 and jumps elsewhere.
-#include <cmath>
-
 #include "CameraLoader.h"
 #include "tag/FirstRun.h"
-#include "tag/ParamTable.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"
@@ -18,32 +15,6 @@ namespace {
 // The camera's display colour while it carries the tag: orange.
 constexpr Float kUseColorAlways = 2.0;
 const Vector kTagCameraColor(1.0, 0.41667, 0.0);
-
-// Whether a marked preset value may become the parameter's: not empty, finite, and of a type the
-// parameter's entry takes (numbers and toggles interchangeable, a time for the interval, a text
-// for the trigger list). Anything else counts as unmarked, so a damaged file cannot leave a
-// text in a real, a NaN in the motion or a seed of 0 where the preset meant none.
-Bool UsableValue(Int32 id, const GeData& v) {
-  const Int32 type = v.GetType();
-  const Bool number = type == DA_LONG || type == DA_REAL;
-  if (type == DA_REAL && !std::isfinite(v.GetFloat())) return false;
-  const ParamEntry* e = FindParameter(id);
-  if (e == nullptr) return type != DA_NIL;
-  switch (e->kind) {
-    case EntryKind::TIME:
-      return type == DA_TIME;
-    case EntryKind::STRING:
-      return type == DA_STRING;
-    case EntryKind::REAL:
-    case EntryKind::REAL_FIELD:
-    case EntryKind::SEED_FIELD:
-    case EntryKind::BOOL:
-    case EntryKind::POPUP:
-      return number;
-    default:
-      return false;
-  }
-}
 
 // Copies what `preset` marks and resets the rest. False: a marked value could not be read.
 Bool StartFrom(VorbinCamClass& vc, const BaseContainer& preset, BaseContainer* data, Bool named) {
@@ -58,7 +29,7 @@ Bool StartFrom(VorbinCamClass& vc, const BaseContainer& preset, BaseContainer* d
       GeData value;
       // An unreadable entry leaves the tag half set: the next evaluation starts over.
       if (!preset.GetParameter(DescID(id), value)) return false;
-      if (UsableValue(id, value)) {
+      if (UsablePresetValue(id, value)) {
         data->SetParameter(DescID(id), value);
         continue;
       }

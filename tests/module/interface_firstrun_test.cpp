@@ -233,18 +233,57 @@ TEST_F(FirstRun, EarlyReturnsKeepTheMarkUntilAnEvaluationGetsThrough) {
   EXPECT_EQ(own->GetDataInstance()->GetLink(INPUT_CAMERA, doc), nullptr);
 }
 
-TEST_F(FirstRun, ATagLoadedWithoutAScaleGetsTheDefaultOne) {
+TEST_F(FirstRun, TheFirstPresetIsReadFromItsOwnPath) {
+  // Two categories with a preset file of the same name: the list at hand is the second one's.
+  BaseContainer a, b;
+  a.SetFloat(POSITION_SLOW, 0.1);
+  b.SetFloat(POSITION_SLOW, 0.9);
+  WritePreset("01_Handheld", "00_Same", "Same", a);
+  WritePreset("02_Vehicle", "00_Same", "Same", b);
+  BaseTag* tag = NewTag();
+  tag->GetDataInstance()->SetInt32(CATEGORY, 1);
+  Vc(tag)->AlphabetizePresets(Filename(), tag->GetDataInstance());
+  ASSERT_EQ(Vc(tag)->categoryPresets.GetCount(), 1);
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  EXPECT_EQ(tag->GetDataInstance()->GetFloat(POSITION_SLOW), 0.9);
+}
+
+TEST_F(FirstRun, ATagLoadedFromAContainerStartsFromTheResetValuesWithTheDefaultScale) {
+  WritePreset("01_Handheld", "00_Calm", "Calm", BaseContainer());
   BaseContainer stored;
   stored.SetBool(FIRST_RUN, true);
   stored.SetLink(INPUT_CAMERA, input);
   BaseTag* tag = host::LoadTag(TAG_PLUGIN_ID, stored);
   ASSERT_NE(tag, nullptr);
   camera->InsertTag(tag);
+  // Its description was never built: no preset list, so the reset values and Custom.
   ASSERT_TRUE(host::EvaluateFrame(doc, 0));
-  EXPECT_EQ(*tag->GetDataInstance()->GetDataPointer(OVERALL_SCALE), GeData(Int32{1}));
+  const BaseContainer& data = *tag->GetDataInstance();
+  ExpectResetValuesBut(data, ResetValues(Vc(tag)));
+  EXPECT_EQ(data.GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(data.GetInt32(LAST_CATEGORY), 0);  // a built-in category exists
+  EXPECT_EQ(*data.GetDataPointer(OVERALL_SCALE), GeData(Int32{1}));
   // The next evaluation steps with it.
   ASSERT_TRUE(host::EvaluateFrame(doc, 0));
   EXPECT_EQ(Spy(tag)->steps, 1);
+}
+
+TEST_F(FirstRun, TheReCheckOfATagWhoseDescriptionWasNeverBuiltKeepsAPresetThatExists) {
+  WritePreset("01_Handheld", "00_Calm", "Calm", BaseContainer());
+  BaseContainer stored;
+  stored.SetBool(FIRST_RUN, false);
+  stored.SetBool(PRESET_RECHECK, true);
+  stored.SetInt32(CATEGORY, 0);
+  stored.SetInt32(PRESET, 0);
+  stored.SetInt32(APPLIED_PRESET_INDEX, 0);
+  stored.SetString(APPLIED_PRESET_NAME, String("00_calm"));
+  BaseTag* tag = host::LoadTag(TAG_PLUGIN_ID, stored);
+  camera->InsertTag(tag);
+  ASSERT_TRUE(Vc(tag)->categoryPresets.IsEmpty());
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  EXPECT_EQ(tag->GetDataInstance()->GetInt32(PRESET), 0);
+  EXPECT_FALSE(tag->GetDataInstance()->GetBool(PRESET_MODIFIED));
+  EXPECT_FALSE(tag->GetDataInstance()->GetBool(PRESET_RECHECK));
 }
 
 TEST_F(FirstRun, TheReCheckFallsBackToCustomOnlyWhenTheAppliedPresetIsGone) {
