@@ -104,7 +104,12 @@ Bool FeelingLucky(const ButtonPress& p) {
     GeData v;
     // What was applied so far stays; the press's undo gives it back.
     if (!preset.GetParameter(DescID(id), v)) return true;
-    p.data->SetParameter(DescID(id), v);
+    // As any preset application: a value the tag's entry cannot take counts as not carried.
+    if (UsablePresetValue(id, v)) {
+      p.data->SetParameter(DescID(id), v);
+    } else {
+      p.vc.SetPresets(id, p.data);
+    }
   }
   p.data->SetInt32(CATEGORY, CATEGORY_USER);
   p.data->SetInt32(PRESET, PRESET_CUSTOM);

@@ -87,7 +87,7 @@ void OnValueEdited(VorbinCamClass& vc, BaseContainer* data, Int32 id) {
   const BaseContainer* applied = AppliedPreset(vc, data);
   if (applied == nullptr) return;
   GeData reference;
-  if (applied->GetBool(-id) && applied->GetDataPointer(id) != nullptr) {
+  if (applied->GetBool(-id) && UsablePresetValue(id, applied->GetData(id))) {
     reference = applied->GetData(id);
   } else {
     BaseContainer resets;

@@ -240,6 +240,8 @@ TEST_F(TagActions, SaveExportDeleteAndThePresetFolderWithAnsweredDialogs) {
 
 TEST_F(TagActions, DefaultSaveIntoTheShownCategoryOfAModuleInTheUserPlugins) {
   const fs::path module = InstallModule(true);
+  // One category of our own in place of the built-in library.
+  fs::remove_all(module / "res" / "Presets");
   WritePreset(module / "res" / "Presets" / "00_Handheld" / "00_Calm", "Calm", 0.2);
   const Result r = Run(SavingScene(R"(
       {"do": "set", "params": {"5806": 0}},

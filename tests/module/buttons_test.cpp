@@ -278,6 +278,21 @@ TEST_F(Lucky, WalksThePoolThenReshufflesIt) {
   EXPECT_LT(data->GetInt32(SEED), 100000);
 }
 
+TEST_F(Lucky, AValueTheTagCannotTakeCountsAsNotCarried) {
+  FillPool({0.1});
+  BaseContainer& bad = vc->luckyPool[0];
+  bad.SetFloat(ROTATION_FAST, std::nan(""));
+  bad.SetBool(-ROTATION_FAST, true);
+  bad.SetString(SHAKE_SPEED, "fast");
+  bad.SetBool(-SHAKE_SPEED, true);
+  data->SetFloat(ROTATION_FAST, 0.4);
+  data->SetFloat(SHAKE_SPEED, 3.0);
+  data->SetInt32(LUCKY_INDEX, -1);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  EXPECT_EQ(data->GetFloat(ROTATION_FAST), 0.0);  // reset, not NaN
+  EXPECT_EQ(data->GetData(SHAKE_SPEED), GeData(1.0));
+}
+
 TEST_F(Lucky, JoltsFollowTheAppliedPresetsTriggers) {
   FillPool({0.1, 0.2});
   vc->CollectTriggers(data);
