@@ -410,6 +410,19 @@ TEST_F(PresetButtons, ExportCurrentCopiesTheSelectedFileByItsCategory) {
     }
   }
 
+  // A list left over from User while the menu shows a category: the category's file of the
+  // same name is not the one selected, and nothing is copied.
+  fs::remove_all(exports);
+  fs::remove(user / "00_Mine");
+  WritePresetFile(user / "00_Calm", "Calm");
+  Seen().shownFolders.clear();
+  Select(CATEGORY_USER, 0);
+  data->SetInt32(CATEGORY, 0);
+  Script().qualifiers = QSHIFT;
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_FALSE(fs::exists(exports / "00_Handheld" / "00_Calm"));
+  EXPECT_TRUE(Seen().shownFolders.empty());
+
   // A built-in category without Shift refuses even with nothing selected.
   Select(0, PRESET_CUSTOM);
   Script().qualifiers = 0;
