@@ -288,4 +288,35 @@ TEST_F(TagActions, DoubleClickSwitchesTheViewAndTheSelection) {
   })) << r.out;
 }
 
+TEST_F(TagActions, ZeroLuckyAndTargetButtonsWithUndo) {
+  InstallModule(false);
+  const Result r = Run(SavingScene(R"(
+      {"do": "button", "id": 6042},
+      {"do": "interface", "id": 6024},
+      {"do": "undo"},
+      {"do": "interface", "id": 6024},
+      {"do": "button", "id": 6041},
+      {"do": "catalogue"},
+      {"do": "button", "id": 6069},
+      {"do": "objects"},
+      {"do": "undo"},
+      {"do": "objects"})"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_TRUE(HasLinesInOrder(r.out, {
+      "[action] button 6042",
+      "slider \"Position Slow\" (6024): 0 %",
+      "[action] undo",
+      "slider \"Position Slow\" (6024): 70 %",
+      "[action] button 6041",
+      "menu \"Category\" (5806): 5810 \"User\"",
+      "menu \"Preset\" (10028): 5803 \"Custom\"",
+      "[action] button 6069",
+      "object \"Target Null\" (null)",
+      "[action] undo",
+      "object \"Camera\" (camera)",
+  })) << r.out;
+  // The last undo took the new null away again.
+  EXPECT_EQ(r.out.find("Target Null", r.out.rfind("[action] undo")), std::string::npos) << r.out;
+}
+
 }  // namespace
