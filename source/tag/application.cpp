@@ -54,18 +54,18 @@ constexpr ResetValue kResetValues[] = {
     {JOLT_SMOOTH, false, 0.5},
 };
 
+}  // namespace
+
 // Whether a preset's value may stand in the tag's entry `id`: the interval is a time, the
 // trigger text a text, everything else a number (Float, Int32 and Bool alike) that is finite.
 // An empty value, a foreign type or a NaN would otherwise poison the tag (a SEED of 0, a speed
 // of 0, NaN motion), so such a value counts as not carried by the preset.
-Bool UsableValue(Int32 id, const GeData& v) {
+Bool UsablePresetValue(Int32 id, const GeData& v) {
   if (id == JOLT_INTERVAL) return v.GetType() == DA_TIME;
   if (id == JOLT_CUSTOM_TRIGGER) return v.GetType() == DA_STRING;
   if (v.GetType() == DA_LONG) return true;
   return v.GetType() == DA_REAL && std::isfinite(v.GetFloat());
 }
-
-}  // namespace
 
 Bool VorbinCamClass::SetPresets(Int32 id, BaseContainer* data) {
   if (data == nullptr) return true;
@@ -94,7 +94,7 @@ void VorbinCamClass::SetPresetIndexFieldAndPresets(BaseContainer* data, BaseCont
   for (Int32 n = PRESET_PARAM_FIRST; n <= PRESET_PARAM_LAST; ++n) {
     if (!IsPresetParameter(n)) continue;
     GeData value;
-    if (preset.GetBool(-n) && preset.GetParameter(DescID(n), value) && UsableValue(n, value)) {
+    if (preset.GetBool(-n) && preset.GetParameter(DescID(n), value) && UsablePresetValue(n, value)) {
       data->SetParameter(DescID(n), value);
     } else {
       SetPresets(n, data);
