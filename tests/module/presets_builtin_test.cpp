@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 #include "CameraLoader.h"
 #include "module_fixture.h"
@@ -104,11 +104,19 @@ TEST_F(BuiltinLibraryTest, EveryBuiltFileReadsBackAsItsSource) {
         EXPECT_TRUE(bc.GetBool(-id)) << file << " mark " << id;
         const GeData& v = bc.GetData(id);
         switch (spec->kind) {
-          case ParamKind::REAL: EXPECT_EQ(v.GetType(), DA_REAL) << file << " " << id; break;
+          case ParamKind::REAL:
+            EXPECT_EQ(v.GetType(), DA_REAL) << file << " " << id;
+            break;
           case ParamKind::BOOL:
-          case ParamKind::SEED: EXPECT_EQ(v.GetType(), DA_LONG) << file << " " << id; break;
-          case ParamKind::TIME: EXPECT_EQ(v.GetType(), DA_TIME) << file << " " << id; break;
-          case ParamKind::TEXT: EXPECT_EQ(v.GetType(), DA_STRING) << file << " " << id; break;
+          case ParamKind::SEED:
+            EXPECT_EQ(v.GetType(), DA_LONG) << file << " " << id;
+            break;
+          case ParamKind::TIME:
+            EXPECT_EQ(v.GetType(), DA_TIME) << file << " " << id;
+            break;
+          case ParamKind::TEXT:
+            EXPECT_EQ(v.GetType(), DA_STRING) << file << " " << id;
+            break;
         }
         if (spec->kind == ParamKind::BOOL) {
           EXPECT_TRUE(v.GetInt32() == 0 || v.GetInt32() == 1) << file << " " << id;
@@ -178,7 +186,8 @@ TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
   EXPECT_TRUE(fs::exists(output / "00_Handheld" / "00_Calm Walk"));
   // A broken source writes nothing and fails.
   fs::remove_all(output);
-  const std::string bad = std::string(VC_PRESET_COMPILER) + " " + scratch.string() + " " + output.string() + " 2> /dev/null";
+  const std::string bad =
+      std::string(VC_PRESET_COMPILER) + " " + scratch.string() + " " + output.string() + " 2> /dev/null";
   EXPECT_NE(std::system(bad.c_str()), 0);
   EXPECT_FALSE(fs::exists(output));
 }
@@ -238,9 +247,8 @@ TEST_F(BuiltinMotionTest, EveryPresetMovesInTheBandItsNamePromises) {
   for (const auto& cat : Source()) {
     for (const auto& p : cat.presets) {
       const Rms rms = Play(p.preset);
-      std::printf("%-14s %-22s position %8.3f [%g, %g]   rotation %7.3f [%g, %g]\n", cat.name.c_str(),
-                  p.name.c_str(), rms.position, p.position.lo, p.position.hi, rms.rotation, p.rotation.lo,
-                  p.rotation.hi);
+      std::printf("%-14s %-22s position %8.3f [%g, %g]   rotation %7.3f [%g, %g]\n", cat.name.c_str(), p.name.c_str(),
+                  rms.position, p.position.lo, p.position.hi, rms.rotation, p.rotation.lo, p.rotation.hi);
       EXPECT_GE(rms.position, p.position.lo) << cat.name << "/" << p.name;
       EXPECT_LE(rms.position, p.position.hi) << cat.name << "/" << p.name;
       EXPECT_GE(rms.rotation, p.rotation.lo) << cat.name << "/" << p.name;

@@ -147,14 +147,30 @@ class Parser {
       if (i_ >= t_.size()) return Fail("a text is not closed");
       const char e = t_[i_++];
       switch (e) {
-        case '"': *s += '"'; break;
-        case '\\': *s += '\\'; break;
-        case '/': *s += '/'; break;
-        case 'b': *s += '\b'; break;
-        case 'f': *s += '\f'; break;
-        case 'n': *s += '\n'; break;
-        case 'r': *s += '\r'; break;
-        case 't': *s += '\t'; break;
+        case '"':
+          *s += '"';
+          break;
+        case '\\':
+          *s += '\\';
+          break;
+        case '/':
+          *s += '/';
+          break;
+        case 'b':
+          *s += '\b';
+          break;
+        case 'f':
+          *s += '\f';
+          break;
+        case 'n':
+          *s += '\n';
+          break;
+        case 'r':
+          *s += '\r';
+          break;
+        case 't':
+          *s += '\t';
+          break;
         case 'u': {
           unsigned cp = 0;
           if (!Hex4(&cp)) return false;
@@ -169,7 +185,8 @@ class Parser {
           Utf8(cp, s);
           break;
         }
-        default: return Fail("an unknown escape");
+        default:
+          return Fail("an unknown escape");
       }
     }
   }

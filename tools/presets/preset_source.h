@@ -46,8 +46,8 @@ struct SourcePreset {
   std::string category;
   std::string name;
   std::string looks;
-  Band position;  // scene units
-  Band rotation;  // degrees
+  Band position;         // scene units
+  Band rotation;         // degrees
   BaseContainer preset;  // the file's container: name, version, every parameter with its mark
   int line = 0;
 };
