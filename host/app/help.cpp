@@ -79,9 +79,10 @@ file's folder):
            | {"container": { "ID": VALUE, ... }, "id": N}
            | {"priority": {"priority": N, "mode": N, "cameraDependent": B}}
            | {"spline": [ {"pos": [x, y, z], "left": [...], "right": [...], "flags": N}, ... ]}
-           A tag parameter takes the type its description gives: a bare number
-           is whole frames for a time, an Int32 for an integer; a value that
-           does not fit (a text for a real, a number for a link) is an error.
+           A parameter takes the type its description gives: a bare number is
+           whole frames for a time, an Int32 for an integer, "nan", "inf" and
+           "-inf" are numbers for a real; a value that does not fit (a text
+           for a real, a number for a link) is an error.
   TAG      "OBJECT" (its first plug-in tag) | {"object": "OBJECT", "index": N (its
            N-th tag, from 0)}; left out: the document's only plug-in tag.
   ACTION   {"do": "play", "frames": "0:30"}             play (default: the range)

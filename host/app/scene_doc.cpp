@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 #include "host/host.h"
@@ -54,6 +56,16 @@ const char* KindText(const Value& v) {
 
 Bool Whole(Float f, Float lo, Float hi) { return std::floor(f) == f && f >= lo && f <= hi; }
 
+// "nan", "inf" and "-inf" stand for those numbers wherever the format takes a number.
+std::optional<Float> NonFiniteText(const Value& v) {
+  if (v.kind != Value::Kind::String || !v.shortForm) return std::nullopt;
+  const std::string t = v.data.GetString().GetUtf8();
+  if (t == "nan") return std::numeric_limits<Float>::quiet_NaN();
+  if (t == "inf") return std::numeric_limits<Float>::infinity();
+  if (t == "-inf") return -std::numeric_limits<Float>::infinity();
+  return std::nullopt;
+}
+
 // Why a parameter of the description's data type cannot hold the file's value; "" when it can.
 // Nothing (null) fits every type, as it does today; types the check does not know take anything.
 std::string Misfit(const Value& v, Int32 dtype) {
@@ -63,7 +75,7 @@ std::string Misfit(const Value& v, Int32 dtype) {
   const char* want = nullptr;
   switch (dtype) {
     case DTYPE_REAL:
-      if (v.kind == K::Float) return "";
+      if (v.kind == K::Float || NonFiniteText(v)) return "";
       want = "a real takes a number";
       break;
     case DTYPE_LONG:
@@ -118,6 +130,9 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
   using K = Value::Kind;
   if (dtype != 0) {
     if (std::string why = Misfit(v, dtype); !why.empty()) throw Fault{v.where, why};
+    if (dtype == DTYPE_REAL) {
+      if (const std::optional<Float> f = NonFiniteText(v)) return GeData(*f);
+    }
   }
   switch (v.kind) {
     case K::None: return GeData();
@@ -282,7 +297,8 @@ class Builder {
     if (s.rotationDeg) Set(op, DescID(OBJECT_REL_ROTATION), GeData(*s.rotationDeg * kDegToRad), w, false);
     if (s.scale) Set(op, DescID(OBJECT_REL_SCALE), GeData(*s.scale), w, false);
     if (s.editorMode) op->SetEditorMode(*s.editorMode);
-    for (const Param& p : s.params) Set(op, DescID(p.id), Resolve(p.value, index), p.value.where, true);
+    for (const Param& p : s.params)
+      Set(op, DescID(p.id), Resolve(p.value, index, ParamType(op, p.id)), p.value.where, true);
     Tracks(op, s.tracks, index);
 
     BaseTag* pred = nullptr;

@@ -418,10 +418,11 @@ class Session {
         std::string text;
         if (!InterfaceText(tag, doc_, a.entry ? &*a.entry : nullptr, &text, &err)) return ActionFault(a, err);
         Line("interface of " + TagText(tag));
-        std::cout << text;
+        std::cout << text;  // Line closed the status line
         break;
       }
       case K::Objects:
+        status_.End();
         std::cout << ObjectsText(doc_);
         break;
       case K::Catalogue:

@@ -112,14 +112,16 @@ TEST_F(Newcomer, TheNewTagStartsFromTheFirstBuiltInPreset) {
     if (-id == 6022) continue;
     ++marked;
     ASSERT_TRUE(tag.count(-id) != 0) << -id;
-    EXPECT_EQ(tag.at(-id), file.at(-id)) << -id;
+    // A tag's time also shows as a frame of its document.
+    std::string shown = tag.at(-id);
+    shown = shown.substr(0, shown.find(" (frame "));
+    EXPECT_EQ(shown, file.at(-id)) << -id;
   }
   EXPECT_GT(marked, 30);
   EXPECT_EQ(tag.at(6022), "Float      1");
   // The Preset menu shows the first preset selected.
-  const size_t menu = out_.find("menu \"Preset\" (10028): 0 ");
-  ASSERT_NE(menu, std::string::npos) << out_;
-  EXPECT_NE(out_.find(" 0 \"", menu), std::string::npos);
+  const std::string name = file.at(1002).substr(file.at(1002).find('"'));  // PRESET_NAME, quoted
+  EXPECT_NE(out_.find("menu \"Preset\" (10028): 0 " + name + "\n  0 " + name + " *\n"), std::string::npos) << out_;
 }
 
 TEST_F(Newcomer, ItsCameraMovesWithThePresetsMotion) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -314,13 +315,20 @@ TEST_F(SceneDoc, DocumentReferencesMustName) {
 TEST_F(SceneDoc, NonFiniteNumbersSaveAndLoadBackToTheSameDocument) {
   const BuildResult first = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "name": "Cam",
       "position": ["nan", 0, "inf"], "rotation": ["-inf", 0, 0], "scale": [1, "nan", 1],
-      "params": {"500": {"float": "nan"}},
+      "params": {"500": {"float": "nan"}, "1010": "-inf"},
       "tracks": [{"param": [903, 1000], "keys": [{"frame": 0, "value": "nan"}, {"frame": 4, "value": "-inf"}]}],
-      "tags": [{"type": "TestTag", "params": {"1000": {"float": "inf"},
+      "tags": [{"type": "TestTag", "params": {"1000": "inf",
         "5000": {"matrix": [["inf", 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]},
         "5001": {"vector": [0, "nan", 0]},
         "5002": {"spline": [{"pos": ["nan", 0, 0], "left": [0, "-inf", 0], "right": [0, 0, "inf"]}]}}}]}]})"));
   ASSERT_NE(first.doc, nullptr) << first.error.Format();
+  // The texts stand for the numbers where a real is asked for.
+  GeData focus;
+  ASSERT_TRUE(first.doc->GetFirstObject()->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus));
+  EXPECT_EQ(focus.GetType(), DA_REAL);
+  EXPECT_EQ(focus.GetFloat(), -std::numeric_limits<Float>::infinity());
+  EXPECT_EQ(first.doc->GetFirstObject()->GetFirstTag()->GetData().GetFloat(TESTTAG_STEP),
+            std::numeric_limits<Float>::infinity());
   for (Int32 f = 0; f <= 5; ++f) host::EvaluateFrame(first.doc, f);
 
   std::vector<std::string> warnings;
@@ -372,6 +380,11 @@ TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
     EXPECT_EQ(bad.error.where.pos.line, 2) << bad.error.Format();
     EXPECT_EQ(bad.error.where.pos.column, 52) << bad.error.Format();
   }
+  // An object's parameters take the types of its own description.
+  const BuildResult focal = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "params": {"500": "wide"}}]})"));
+  EXPECT_EQ(focal.doc, nullptr);
+  EXPECT_EQ(focal.error.where.pointer, "/objects/0/params/500");
+  EXPECT_NE(focal.error.message.find("a real takes a number, not a text"), std::string::npos) << focal.error.Format();
 }
 
 TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {

@@ -333,17 +333,20 @@ TEST_F(FirstRun, AfterTheFirstEvaluationFrameZeroStepsAndOtherFramesJump) {
   // The document starts at -10, so frame 0 is not the first frame.
   host::SetDocumentTimeRange(doc, BaseTime(-10, 30), BaseTime(90, 30));
   struct Case {
+    Int32 first;  // the frame of the first evaluation
     Int32 next;
-    Int32 steps;
     Int32 replays;
   };
-  for (const Case c : {Case{0, 1, 0}, Case{5, 1, 1}, Case{-10, 1, 0}}) {
-    SCOPED_TRACE(c.next);
+  // Frame 0 follows LAST_FRAME -1: one plain step. The first frame restarts. Any other frame,
+  // the first evaluation's own included, is a jump.
+  for (const Case c : {Case{0, 0, 0}, Case{0, 5, 1}, Case{0, -10, 0}, Case{5, 5, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.next);
     BaseTag* tag = NewTag();
-    ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+    ASSERT_TRUE(host::EvaluateFrame(doc, c.first));
     ASSERT_EQ(tag->GetDataInstance()->GetFloat(LAST_FRAME), -1.0);
+    ASSERT_EQ(Spy(tag)->steps, 0);
     ASSERT_TRUE(host::EvaluateFrame(doc, c.next));
-    EXPECT_EQ(Spy(tag)->steps, c.steps);
+    EXPECT_EQ(Spy(tag)->steps, 1);
     EXPECT_EQ(Spy(tag)->replays, c.replays);
     EXPECT_EQ(tag->GetDataInstance()->GetFloat(LAST_FRAME), static_cast<Float>(c.next));
     host::DeleteTag(tag);
