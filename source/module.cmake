@@ -5,4 +5,5 @@ set(VC_MODULE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tag/lifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tag/messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tag/buttons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tag/presetbuttons.cpp
 )

@@ -26,13 +26,6 @@ constexpr Int32 ZERO_POS = 6042;
 constexpr Int32 ZERO_ROT = 6043;
 constexpr Int32 ZERO_INITIALS = 6174;
 
-// The Preset menu and its "Custom" entry.
-constexpr Int32 PRESET = 10028;
-constexpr Int32 PRESET_CUSTOM = 5803;
-
-// Set by the document-information message, consumed by the next evaluation.
-constexpr Int32 PRESET_RECHECK = 5018;
-
 // Icons: file in the module's res folder and the ID it is registered under.
 constexpr Int32 ICON_BAKED_ID = 32548989;
 constexpr Int32 ICON_EMPTY_ID = 3254896;  // seven digits: the ID the host knows this icon by

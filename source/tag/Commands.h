@@ -24,3 +24,19 @@ Bool PressButton(const ButtonPress& press, Int32 id);
 
 // The keyboard qualifiers held now (QSHIFT, QCTRL bits); none when the state cannot be read.
 Int32 HeldQualifiers();
+
+// The preset file buttons (their own file).
+Bool SavePreset(const ButtonPress& press);
+Bool DeletePreset(const ButtonPress& press);
+Bool ExportCurrent(const ButtonPress& press);
+Bool ExportAll(const ButtonPress& press);
+Bool ChoosePresetPath(const ButtonPress& press);
+Bool ResetPresetPath(const ButtonPress& press);
+
+// A menu value (CATEGORY, PRESET, ...) as a whole number: a Float cut toward zero, NaN and values
+// out of range as INT32_MIN, which no list position equals. False when it cannot be read.
+Bool ReadMenuValue(BaseContainer* data, Int32 id, Int32* out);
+// Records `folder` as the user preset folder in the world plug-in data, creating it if needed.
+void StoreUserPresetFolder(const Filename& folder);
+// The pool and both lists anew, after the library's files or folders changed.
+void RebuildPresetLists(VorbinCamClass& vc, BaseContainer* data);

@@ -1,11 +1,14 @@
 // The tag's interactive buttons: input camera, scale, help, seeds, "I'm Feeling Lucky",
 // target and focus objects and the zero buttons, and the dispatch that routes every button.
 #include <cstdlib>
+#include <vector>
 
 #include "CameraLoader.h"
 #include "tag/Bakes.h"
 #include "tag/Commands.h"
 #include "tag/CommandIds.h"
+#include "tag/PresetFiles.h"
+#include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -55,6 +58,69 @@ Bool OpenHelp() {
 
 // 0 to 99999, stored as an Int32 whatever SEED held before.
 void RandomizeSeed(BaseContainer* data) { data->SetInt32(SEED, std::rand() % 100000); }
+
+// One draw of the pool's shuffle: m times rand() / RAND_MAX in 32-bit floats, cut toward zero.
+Int32 DrawSlot(Int32 m) {
+  const Float32 r = static_cast<Float32>(m) * (static_cast<Float32>(std::rand()) / static_cast<Float32>(RAND_MAX));
+  return static_cast<Int32>(r);
+}
+
+// A new random order of the pool, drawn as its first shuffle draws it. Which slots are taken is
+// tracked apart from their contents, so an empty preset container keeps its slot. When memory
+// runs out the pool keeps its order.
+void ReshufflePool(maxon::BaseArray<BaseContainer>& pool) {
+  const Int32 m = static_cast<Int32>(pool.GetCount());
+  maxon::BaseArray<BaseContainer> shuffled;
+  if (!shuffled.Append(m, BaseContainer())) return;
+  std::vector<Bool> taken(static_cast<size_t>(m), false);
+  for (const BaseContainer& entry : pool) {
+    Int32 r = DrawSlot(m);
+    while (r >= m || taken[static_cast<size_t>(r)]) r = DrawSlot(m);
+    shuffled[r] = entry;
+    taken[static_cast<size_t>(r)] = true;
+  }
+  pool.CopyFrom(shuffled);
+}
+
+// The next preset of the shuffled pool over the tag's values, but the scene links, the scale and
+// the user folder text; the menus then show User and Custom.
+Bool FeelingLucky(const ButtonPress& p) {
+  maxon::BaseArray<BaseContainer>& pool = p.vc.luckyPool;
+  // LUCKY_INDEX may come from any saved scene: widened so the last Int32 plus one does not wrap,
+  // and anything outside the pool starts a new round.
+  Int64 next = static_cast<Int64>(p.data->GetInt32(LUCKY_INDEX)) + 1;
+  if (next < 0 || next >= pool.GetCount()) {
+    ReshufflePool(pool);
+    p.data->SetInt32(LUCKY_INDEX, 0);
+    next = 0;
+  }
+  if (pool.IsEmpty()) return true;
+  const BaseContainer preset = pool[static_cast<maxon::Int>(next)];
+  for (Int32 id = PRESET_PARAM_FIRST; id <= PRESET_PARAM_LAST; ++id) {
+    if (!IsPresetParameter(id)) continue;
+    if (!preset.GetBool(-id)) {
+      p.vc.SetPresets(id, p.data);
+      continue;
+    }
+    GeData v;
+    // What was applied so far stays; the press's undo gives it back.
+    if (!preset.GetParameter(DescID(id), v)) return true;
+    // As any preset application: a value the tag's entry cannot take counts as not carried.
+    if (UsablePresetValue(id, v)) {
+      p.data->SetParameter(DescID(id), v);
+    } else {
+      p.vc.SetPresets(id, p.data);
+    }
+  }
+  p.data->SetInt32(CATEGORY, CATEGORY_USER);
+  p.data->SetInt32(PRESET, PRESET_CUSTOM);
+  p.data->SetInt32(LUCKY_INDEX, static_cast<Int32>(next));
+  p.vc.AlphabetizePresets(p.data->GetFilename(PRESET_ROOT), p.data);
+  RandomizeSeed(p.data);
+  // Jolts follow the triggers of the preset just applied.
+  p.vc.CollectTriggers(p.data);
+  return true;
+}
 
 // A new null at the top of the document, linked as `link` once it is in.
 Bool CreateLinkedNull(const ButtonPress& p, const char* name, Int32 link) {
@@ -129,9 +195,16 @@ Bool PressButton(const ButtonPress& p, Int32 id) {
     case BRUTE_FORCE_BAKE: return PressBruteForceBake(p.vc, p.tag);
     case UNBAKE: return PressUnBake(p.vc, p.tag);
     case HELP_BUTTON: return OpenHelp();
+    case SAVE_PRESET: return SavePreset(p);
+    case DELETE_PRESET: return DeletePreset(p);
+    case CHOOSE_PRESET_PATH: return ChoosePresetPath(p);
+    case RESET_PRESET_PATH: return ResetPresetPath(p);
     case RANDOMIZE_SEEDS: RandomizeSeed(p.data); return true;
+    case FEELING_LUCKY: return FeelingLucky(p);
     case CREATE_FOCUS_OBJECT: return CreateLinkedNull(p, "Focus Null", FOCUS_OBJECT);
     case CREATE_TARGET_OBJECT: return CreateLinkedNull(p, "Target Null", TARGET_OBJECT);
+    case EXPORT_ALL: return ExportAll(p);
+    case EXPORT_CURRENT: return ExportCurrent(p);
     case ZERO_POS:
     case ZERO_ROT:
     case ZERO_INITIALS: return ZeroRow(p, id);

@@ -3,6 +3,8 @@
 #include "CameraLoader.h"
 #include "tag/Commands.h"
 #include "tag/CommandIds.h"
+#include "tag/PresetFiles.h"
+#include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -22,11 +24,92 @@ Bool OnDescriptionCommand(VorbinCamClass& vc, BaseTag* tag, BaseContainer* data,
   return result;
 }
 
+// A folder typed into PRESET_PATH is taken only when it is an existing absolute folder; anything
+// else puts the recorded folder back, so a typed text never leads the buttons elsewhere.
+void OnPresetPathTyped(VorbinCamClass& vc, BaseContainer* data) {
+  const GeData& typed = data->GetData(PRESET_PATH);
+  const String text = typed.GetType() == DA_FILENAME ? typed.GetFilename().GetString() : typed.GetString();
+  const Filename folder(text);
+  if (text.IsEmpty() || text[0] != '/' || !GeFExist(folder, true)) {
+    data->SetString(PRESET_PATH, UserPresetFolder().GetString());
+    return;
+  }
+  StoreUserPresetFolder(folder);
+  data->SetString(PRESET_PATH, folder.GetString());
+  RebuildPresetLists(vc, data);
+
+  // The chosen preset again, from its place in the new lists. One that does not read applies
+  // nothing: the tag keeps its values and the menu shows Custom.
+  GeData chosen;
+  if (!data->GetParameter(DescID(PRESET), chosen)) return;
+  const Float f = chosen.GetFloat();
+  if (!(f >= 0.0) || !(f < static_cast<Float>(vc.categoryPresets.GetCount()))) return;
+  const Int32 index = hostsdk::FloatToInt32(f);
+  BaseContainer preset;
+  if (!ReadPresetFile(vc.categoryPresets[index].fullPath, &preset)) {
+    data->SetInt32(PRESET, PRESET_CUSTOM);
+    return;
+  }
+  vc.SetPresetIndexFieldAndPresets(data, preset);
+}
+
+// The values of two entries compared by the type the tag stores: a Bool edit against a preset's
+// Int32, a Float against a whole number, compare by value; other types by their data.
+Bool Differs(const GeData& edited, const GeData& reference) {
+  switch (edited.GetType()) {
+    case DA_LONG: return edited.GetInt32() != reference.GetInt32();
+    case DA_REAL: return edited.GetFloat() != reference.GetFloat();
+    case DA_TIME: return !(edited.GetTime() == reference.GetTime());
+    case DA_STRING: return edited.GetString() != reference.GetString();
+    case DA_VECTOR: return edited.GetVector() != reference.GetVector();
+    default: return !(edited == reference);
+  }
+}
+
+// The container of the preset applied last, while the list still holds it where it was applied;
+// null when none is applied.
+const BaseContainer* AppliedPreset(const VorbinCamClass& vc, const BaseContainer* data) {
+  const Int32 index = data->GetInt32(APPLIED_PRESET_INDEX, PRESET_CUSTOM);
+  if (index < 0 || index >= vc.categoryPresets.GetCount()) return nullptr;
+  const PresetPath& entry = vc.categoryPresets[index];
+  if (entry.fileName.ToLower() != data->GetString(APPLIED_PRESET_NAME)) return nullptr;
+  return &entry.presetData;
+}
+
+// An edit departs from the applied preset when the new value differs from what applying it gave
+// that parameter: the preset's own value where it carries one, else the reset value.
+void OnValueEdited(VorbinCamClass& vc, BaseContainer* data, Int32 id) {
+  if (data->GetBool(PRESET_MODIFIED)) {
+    data->SetInt32(PRESET, PRESET_CUSTOM);
+    return;
+  }
+  if (!IsPresetParameter(id)) return;
+  const BaseContainer* applied = AppliedPreset(vc, data);
+  if (applied == nullptr) return;
+  GeData reference;
+  if (applied->GetBool(-id) && UsablePresetValue(id, applied->GetData(id))) {
+    reference = applied->GetData(id);
+  } else {
+    BaseContainer resets;
+    vc.SetPresets(id, &resets);
+    // A parameter without reset value keeps whatever it had: applying the preset fixed nothing.
+    if (resets.GetDataPointer(id) == nullptr) return;
+    reference = resets.GetData(id);
+  }
+  if (!Differs(data->GetData(id), reference)) return;
+  data->SetInt32(PRESET, PRESET_CUSTOM);
+  data->SetBool(PRESET_MODIFIED, true);
+}
+
 Bool OnParameterSet(VorbinCamClass& vc, BaseContainer* data, const DescriptionCheckUpdate* update) {
   if (update == nullptr || update->descid == nullptr) return true;
-  switch ((*update->descid)[0].id) {
+  const Int32 id = (*update->descid)[0].id;
+  switch (id) {
+    case PRESET_PATH: OnPresetPathTyped(vc, data); break;
     case JOLT_CUSTOM_TRIGGER: vc.CollectTriggers(data); break;
-    default: break;
+    case PRESET: break;  // applied at the next description build
+    case CATEGORY: vc.AlphabetizePresets(Filename(), data); break;
+    default: OnValueEdited(vc, data, id); break;
   }
   return true;
 }

@@ -24,3 +24,10 @@ target_compile_definitions(bake_examples_tests PRIVATE VC_EXAMPLES="${PROJECT_SO
                                                       VC_SCENES="${CMAKE_CURRENT_LIST_DIR}/scenes"
                                                       VCHOST="$<TARGET_FILE:vchost>")
 add_dependencies(bake_examples_tests vchost VorbinCam)
+
+# A person's first use of the camera loader, with the built-in presets the build lays out.
+vc_test(newcomer_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/newcomer_test.cpp LIBS)
+target_compile_definitions(newcomer_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
+                                                  VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+                                                  VC_PRESETS="$<TARGET_FILE_DIR:VorbinCam>/res/Presets")
+add_dependencies(newcomer_tests vchost VorbinCam)

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <vector>
 
+#include "tag/PresetIds.h"
 #include "tag_rig.h"
 
 namespace {
@@ -203,6 +206,157 @@ TEST_F(Buttons, ZeroButtonsZeroTheirRowAndShowCustom) {
     ASSERT_TRUE(host::Undo(doc));
     EXPECT_EQ(*data, before);
   }
+}
+
+// A pool preset: a few motion values, each marked, and a trigger text.
+BaseContainer PoolPreset(Float positionSlow, const char* triggers) {
+  BaseContainer bc;
+  bc.SetFloat(POSITION_SLOW, positionSlow);
+  bc.SetBool(-POSITION_SLOW, true);
+  bc.SetString(JOLT_CUSTOM_TRIGGER, triggers);
+  bc.SetBool(-JOLT_CUSTOM_TRIGGER, true);
+  // Values of the five that never travel: the press must not take them.
+  bc.SetFloat(OVERALL_SCALE, 99.0);
+  bc.SetBool(-OVERALL_SCALE, true);
+  bc.SetString(PRESET_PATH, "/elsewhere");
+  bc.SetBool(-PRESET_PATH, true);
+  return bc;
+}
+
+class Lucky : public TagRig {
+ protected:
+  void FillPool(std::initializer_list<Float> values) {
+    vc->luckyPool.Reset();
+    Int32 n = 0;
+    for (const Float v : values) ASSERT_TRUE(vc->luckyPool.Append(PoolPreset(v, n++ == 0 ? "3" : "7")));
+  }
+  std::vector<Float> PoolOrder() const {
+    std::vector<Float> out;
+    for (const BaseContainer& bc : vc->luckyPool) out.push_back(bc.GetFloat(POSITION_SLOW));
+    return out;
+  }
+};
+
+TEST_F(Lucky, WalksThePoolThenReshufflesIt) {
+  FillPool({0.1, 0.2, 0.3});
+  BaseObject* target = Insert(Onull, "Target");
+  data->SetLink(TARGET_OBJECT, target);
+  data->SetLink(FOCUS_OBJECT, target);
+  data->SetFloat(OVERALL_SCALE, 1.3);
+  data->SetString(PRESET_PATH, "/mine");
+  data->SetFloat(ROTATION_FAST, 0.4);  // not in the pool presets: reset to 0.0
+  data->SetFloat(POSITION_FAST, 0.4);  // not in them and without reset value: kept
+  data->SetInt32(CATEGORY, 0);
+  data->SetInt32(PRESET, 1);
+
+  const Int32 expected[] = {1, 2, 0};
+  for (Int32 press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    const std::vector<Float> order = PoolOrder();
+    ASSERT_TRUE(Press(FEELING_LUCKY));
+    EXPECT_EQ(data->GetInt32(LUCKY_INDEX), expected[press]);
+    EXPECT_EQ(data->GetFloat(POSITION_SLOW), vc->luckyPool[expected[press]].GetFloat(POSITION_SLOW));
+    if (press < 2) {
+      EXPECT_EQ(PoolOrder(), order);
+    }
+  }
+  // After the reshuffle the pool holds each preset once.
+  std::vector<Float> order = PoolOrder();
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, (std::vector<Float>{0.1, 0.2, 0.3}));
+
+  EXPECT_EQ(data->GetFloat(ROTATION_FAST), 0.0);
+  EXPECT_EQ(data->GetFloat(POSITION_FAST), 0.4);
+  EXPECT_EQ(Link(TARGET_OBJECT), target);
+  EXPECT_EQ(Link(FOCUS_OBJECT), target);
+  EXPECT_EQ(Link(INPUT_CAMERA), input);
+  EXPECT_EQ(data->GetFloat(OVERALL_SCALE), 1.3);
+  EXPECT_EQ(data->GetString(PRESET_PATH), String("/mine"));
+  EXPECT_EQ(data->GetData(CATEGORY), GeData(Int32{CATEGORY_USER}));
+  EXPECT_EQ(data->GetData(PRESET), GeData(Int32{PRESET_CUSTOM}));
+  EXPECT_EQ(data->GetData(SEED).GetType(), DA_LONG);
+  EXPECT_LT(data->GetInt32(SEED), 100000);
+}
+
+TEST_F(Lucky, AValueTheTagCannotTakeCountsAsNotCarried) {
+  FillPool({0.1});
+  BaseContainer& bad = vc->luckyPool[0];
+  bad.SetFloat(ROTATION_FAST, std::nan(""));
+  bad.SetBool(-ROTATION_FAST, true);
+  bad.SetString(SHAKE_SPEED, "fast");
+  bad.SetBool(-SHAKE_SPEED, true);
+  data->SetFloat(ROTATION_FAST, 0.4);
+  data->SetFloat(SHAKE_SPEED, 3.0);
+  data->SetInt32(LUCKY_INDEX, -1);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  EXPECT_EQ(data->GetFloat(ROTATION_FAST), 0.0);  // reset, not NaN
+  EXPECT_EQ(data->GetData(SHAKE_SPEED), GeData(1.0));
+}
+
+TEST_F(Lucky, JoltsFollowTheAppliedPresetsTriggers) {
+  FillPool({0.1, 0.2});
+  vc->CollectTriggers(data);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  const Int32 frame = data->GetString(JOLT_CUSTOM_TRIGGER) == String("3") ? 3 : 7;
+  EXPECT_TRUE(vc->joltTriggers[frame]);
+}
+
+TEST_F(Lucky, OneUndoGivesEveryValueBack) {
+  FillPool({0.1, 0.2, 0.3});
+  data->SetFloat(POSITION_SLOW, 0.9);
+  data->SetInt32(SEED, 5);
+  const BaseContainer before = *data;
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  ASSERT_NE(*data, before);
+  ASSERT_TRUE(host::Undo(doc));
+  EXPECT_EQ(*data, before);
+}
+
+TEST_F(Lucky, AnIndexOutsideThePoolStartsANewRound) {
+  for (const GeData& saved : {GeData(Int32{-7}), GeData(Int32{3}), GeData(Int32{INT32_MAX}), GeData(std::nan(""))}) {
+    FillPool({0.1, 0.2, 0.3});
+    data->SetData(LUCKY_INDEX, saved);
+    ASSERT_TRUE(Press(FEELING_LUCKY));
+    EXPECT_EQ(data->GetInt32(LUCKY_INDEX), 0);
+    EXPECT_EQ(data->GetFloat(POSITION_SLOW), vc->luckyPool[0].GetFloat(POSITION_SLOW));
+  }
+}
+
+TEST_F(Lucky, AnEmptyPoolDoesNothingAndAnEmptyPresetKeepsItsSlot) {
+  vc->luckyPool.Reset();
+  data->SetInt32(PRESET, 1);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  EXPECT_EQ(data->GetInt32(PRESET), 1);
+  EXPECT_EQ(data->GetInt32(LUCKY_INDEX), 0);
+
+  // An empty container is a preset like any other: every reshuffle keeps all three.
+  for (Int32 round = 0; round < 20; ++round) {
+    FillPool({0.1, 0.2});
+    ASSERT_TRUE(vc->luckyPool.Append(BaseContainer()));
+    data->SetInt32(LUCKY_INDEX, 2);
+    ASSERT_TRUE(Press(FEELING_LUCKY));
+    Int32 empty = 0;
+    for (const BaseContainer& bc : vc->luckyPool) empty += bc.GetCount() == 0 ? 1 : 0;
+    std::vector<Float> order = PoolOrder();
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<Float>{0.0, 0.1, 0.2}));
+    EXPECT_EQ(empty, 1);
+  }
+}
+
+TEST_F(Lucky, AValueThatCannotBeReadEndsThePressWhereItIs) {
+  FillPool({0.1, 0.2, 0.3});
+  data->SetFloat(POSITION_SLOW, 0.9);
+  data->SetFloat(ROTATION_FAST, 0.4);
+  data->SetInt32(PRESET, 1);
+  data->SetInt32(LUCKY_INDEX, 0);
+  host::Host::Get().faults.FailContainerRead(JOLT_CUSTOM_TRIGGER);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  // What came before the failed read is applied; the menus, index and seed are not touched.
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), vc->luckyPool[1].GetFloat(POSITION_SLOW));
+  EXPECT_EQ(data->GetFloat(ROTATION_FAST), 0.0);
+  EXPECT_EQ(data->GetInt32(PRESET), 1);
+  EXPECT_EQ(data->GetInt32(LUCKY_INDEX), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "tag/PresetFiles.h"
+#include "tag/PresetIds.h"
 #include "tag_rig.h"
 
 namespace {
@@ -187,6 +189,93 @@ TEST_F(Messages, GuardsAnswerTheHost) {
   EXPECT_TRUE(tag->Message(12345, nullptr));
   host::Host::Get().faults.FailDataInstance(tag->GetUniqueId());
   EXPECT_FALSE(tag->Message(MSG_EDIT, nullptr));
+}
+
+// A user folder with one applied preset, for the edits that may depart from it.
+class PresetEdits : public TagRig {
+ protected:
+  void SetUp() override {
+    TagRig::SetUp();
+    const std::filesystem::path user = scratch_ / "user";
+    std::filesystem::create_directories(user);
+    const Filename folder(user.string().c_str());
+    BaseContainer world;
+    world.SetFilename(USER_PRESET_FOLDER, folder);
+    SetWorldPluginData(TAG_PLUGIN_ID, world);
+    BaseContainer preset;
+    preset.SetString(PRESET_NAME, "Calm");
+    preset.SetFloat(POSITION_SLOW, 0.5);
+    preset.SetBool(-POSITION_SLOW, true);
+    preset.SetInt32(SEED, 77);
+    preset.SetBool(-SEED, true);
+    ASSERT_TRUE(WritePresetFile(folder + "00_Calm", preset));
+    data->SetInt32(CATEGORY, CATEGORY_USER);
+    vc->AlphabetizePresets(Filename(), data);
+    data->SetInt32(PRESET, 0);
+    vc->SetPresetIndexFieldAndPresets(data, preset);
+    ASSERT_EQ(data->GetInt32(APPLIED_PRESET_INDEX), 0);
+  }
+  Bool Edit(Int32 id, const GeData& v) { return host::UserSetParameter(tag, DescID(id), v); }
+};
+
+TEST_F(PresetEdits, AnEditLeavesThePresetOnlyWhenItDepartsFromIt) {
+  const struct {
+    const char* what;
+    Int32 id;
+    GeData value;
+    Bool departs;
+  } cases[] = {
+      {"the preset's own value", POSITION_SLOW, GeData(0.5), false},
+      {"the same seed as a Float", SEED, GeData(77.0), false},
+      {"the reset value of an unmarked parameter", ROTATION_FAST, GeData(0.0), false},
+      {"an unmarked parameter without reset value", POSITION_FAST, GeData(0.3), false},
+      {"the scale, which never travels", OVERALL_SCALE, GeData(5.0), false},
+      {"another slider value", POSITION_SLOW, GeData(0.6), true},
+      {"away from the reset value", ROTATION_FAST, GeData(0.1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data->SetInt32(PRESET, 0);
+    data->SetBool(PRESET_MODIFIED, false);
+    ASSERT_TRUE(Edit(c.id, c.value));
+    EXPECT_EQ(data->GetInt32(PRESET), c.departs ? PRESET_CUSTOM : 0);
+    EXPECT_EQ(data->GetBool(PRESET_MODIFIED), c.departs);
+  }
+}
+
+TEST_F(PresetEdits, OnceModifiedEveryValueEditShowsCustomButTheMenusAndFolders) {
+  data->SetBool(PRESET_MODIFIED, true);
+  data->SetInt32(PRESET, 0);
+  ASSERT_TRUE(Edit(POSITION_SLOW, GeData(0.5)));
+  EXPECT_EQ(data->GetData(PRESET), GeData(Int32{PRESET_CUSTOM}));
+
+  for (const Int32 id : {PRESET, CATEGORY, JOLT_CUSTOM_TRIGGER, PRESET_PATH}) {
+    SCOPED_TRACE(id);
+    data->SetInt32(PRESET, 0);
+    const GeData value = id == JOLT_CUSTOM_TRIGGER ? GeData(String("4"))
+                         : id == PRESET_PATH      ? GeData(String("not a folder"))
+                         : id == PRESET           ? GeData(Int32{0})
+                                                  : GeData(Int32{CATEGORY_USER});
+    ASSERT_TRUE(Edit(id, value));
+    EXPECT_EQ(data->GetInt32(PRESET), 0);
+  }
+}
+
+TEST_F(PresetEdits, WithoutAnAppliedPresetAnEditChangesNothing) {
+  data->SetInt32(APPLIED_PRESET_INDEX, PRESET_CUSTOM);
+  data->SetInt32(PRESET, 0);
+  ASSERT_TRUE(Edit(POSITION_SLOW, GeData(0.9)));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_FALSE(data->GetBool(PRESET_MODIFIED));
+}
+
+TEST_F(PresetEdits, ACategoryEditListsThatCategorysPresets) {
+  data->SetInt32(CATEGORY, CATEGORY_ALL);
+  vc->AlphabetizePresets(Filename(), data);
+  vc->presetNames.Reset();
+  ASSERT_TRUE(Edit(CATEGORY, GeData(Int32{CATEGORY_USER})));
+  ASSERT_EQ(vc->presetNames.GetCount(), 1);
+  EXPECT_EQ(vc->presetNames[0], String("Calm"));
 }
 
 }  // namespace

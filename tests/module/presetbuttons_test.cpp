@@ -1,0 +1,627 @@
+// The preset file buttons through the host: Save, Delete, the exports and the preset folder,
+// on a scratch module folder and a scratch preferences folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tag/Commands.h"
+#include "tag/PresetFiles.h"
+#include "tag/PresetIds.h"
+#include "tag_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PresetButtons : public TagRig {
+ protected:
+  void SetUp() override {
+    TagRig::SetUp();
+    user = scratch_ / "plugins" / "VorbinCam" / "User";
+    fs::create_directories(user);
+    BaseContainer world;
+    world.SetFilename(USER_PRESET_FOLDER, F(user));
+    SetWorldPluginData(TAG_PLUGIN_ID, world);
+    data->SetString(PRESET_PATH, F(user).GetString());
+  }
+
+  static Filename F(const fs::path& p) { return Filename(p.string().c_str()); }
+
+  // A preset file as Save writes it, with the given values marked.
+  static void WritePresetFile(const fs::path& path, const char* name, std::vector<std::pair<Int32, GeData>> values = {},
+                              int isDefault = -1) {
+    fs::create_directories(path.parent_path());
+    BaseContainer bc;
+    bc.SetString(PRESET_NAME, name);
+    bc.SetFloat(PRESET_FORMAT_VERSION, 1.015);
+    if (isDefault >= 0) bc.SetBool(PRESET_IS_DEFAULT, isDefault == 1);
+    for (const auto& [id, v] : values) {
+      bc.SetData(id, v);
+      bc.SetBool(-id, true);
+    }
+    AutoAlloc<HyperFile> hf;
+    ASSERT_TRUE(hf->Open(HYPERFILE_IDENT_TEMP, F(path), FILEOPEN::WRITE, FILEDIALOG::IGNOREOPEN));
+    ASSERT_TRUE(hf->WriteContainer(bc));
+    ASSERT_TRUE(hf->Close());
+  }
+
+  static BaseContainer ReadFile(const fs::path& path) {
+    BaseContainer bc;
+    AutoAlloc<HyperFile> hf;
+    if (hf->Open(HYPERFILE_IDENT_TEMP, F(path), FILEOPEN::READ, FILEDIALOG::IGNOREOPEN)) hf->ReadContainer(&bc);
+    hf->Close();
+    return bc;
+  }
+
+  static std::vector<std::string> Files(const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (!e.is_directory()) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path Category(const char* name) const { return moduleFolder / "res" / "Presets" / name; }
+
+  void Rebuild() {
+    const Filename shown(data->GetString(PRESET_PATH));
+    vc->CollectAllContainers(data);
+    vc->AlphabetizeFolders(shown, data);
+    vc->AlphabetizePresets(shown, data);
+  }
+
+  void Select(Int32 category, Int32 preset) {
+    data->SetInt32(CATEGORY, category);
+    data->SetInt32(LAST_CATEGORY, category);
+    Rebuild();
+    data->SetInt32(PRESET, preset);
+  }
+
+  // Types a name into the rename dialog (nullopt: cancels it) and answers the questions after it.
+  void Answer(std::optional<String> name, std::vector<Bool> questions = {}) {
+    Script().renames.push_back(std::move(name));
+    for (Bool q : questions) Script().questions.push_back(q);
+  }
+
+  std::vector<String> DialogTexts(const char* kind) {
+    std::vector<String> out;
+    for (const auto& d : Seen().dialogs)
+      if (d.kind == kind) out.push_back(d.text);
+    return out;
+  }
+
+  fs::path user;
+};
+
+
+TEST_F(PresetButtons, SaveNumbersNewFilesByTheFilesAlreadyThere) {
+  const struct {
+    const char* what;
+    std::vector<std::string> before;
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {"empty folder", {}, "Calm", "00_Calm"},
+      {"two files", {"00_a", "01_b"}, "New", "02_New"},
+      {"after a deletion", {"00_a", "02_c"}, "my_rig", "02_my_rig"},
+      {"ten files", {"00_a", "01_a", "02_a", "03_a", "04_a", "05_a", "06_a", "07_a", "08_a", "09_a"}, "Next", "010_Next"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(user);
+    fs::create_directories(user);
+    for (const auto& f : c.before) WritePresetFile(user / f, f.c_str() + 3);
+    fs::create_directories(user / "Sub");  // a folder does not count
+    Answer(String(c.typed));
+    EXPECT_TRUE(Press(SAVE_PRESET));
+    ASSERT_TRUE(fs::exists(user / c.written)) << c.written;
+    const BaseContainer saved = ReadFile(user / c.written);
+    EXPECT_EQ(saved.GetString(PRESET_NAME), String(c.typed));
+    EXPECT_EQ(saved.GetFloat(PRESET_FORMAT_VERSION), 1.015);
+    EXPECT_EQ(saved.GetDataPointer(PRESET_IS_DEFAULT), nullptr);
+    EXPECT_EQ(data->GetInt32(CATEGORY), CATEGORY_USER);
+    EXPECT_EQ(data->GetInt32(LAST_CATEGORY), CATEGORY_USER);
+  }
+}
+
+TEST_F(PresetButtons, SaveCarriesEveryParameterButTheFiveWithTheirMarks) {
+  data->SetFloat(POSITION_SLOW, 0.75);
+  data->SetInt32(SEED, 4711);
+  data->SetFloat(OVERALL_SCALE, 5.0);
+  Answer(String("Full"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  const BaseContainer saved = ReadFile(user / "00_Full");
+  EXPECT_EQ(saved.GetData(POSITION_SLOW), GeData(0.75));
+  EXPECT_EQ(saved.GetData(SEED), GeData(Int32{4711}));
+  for (Int32 id = 6000; id <= 6210; ++id) {
+    const Bool travels = id != 6001 && id != 6022 && id != 6057 && id != 6068 && id != 6178;
+    EXPECT_EQ(saved.GetBool(-id), travels) << id;
+    if (!travels) {
+      EXPECT_EQ(saved.GetDataPointer(id), nullptr) << id;
+    }
+  }
+}
+
+TEST_F(PresetButtons, SaveOverwritesASameNamedFileAfterAskingAndSelectsItByItsFileName) {
+  WritePresetFile(user / "00_rig", "rig", {{POSITION_SLOW, GeData(0.1)}});
+  WritePresetFile(user / "01_Other", "Other");
+  data->SetFloat(POSITION_SLOW, 0.9);
+
+  // No: nothing is written.
+  Answer(String("Rig"), {false});
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_EQ(DialogTexts("question"), std::vector<String>{"Override existing preset?"});
+  EXPECT_EQ(ReadFile(user / "00_rig").GetFloat(POSITION_SLOW), 0.1);
+
+  // Yes: the old file takes the values under its own name, and the menu selects it.
+  Answer(String("Rig"), {true});
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_EQ(Files(user), (std::vector<std::string>{"00_rig", "01_Other"}));
+  EXPECT_EQ(ReadFile(user / "00_rig").GetFloat(POSITION_SLOW), 0.9);
+  EXPECT_EQ(ReadFile(user / "00_rig").GetString(PRESET_NAME), String("Rig"));
+  ASSERT_LT(data->GetInt32(PRESET), vc->categoryPresets.GetCount());
+  EXPECT_EQ(vc->categoryPresets[data->GetInt32(PRESET)].fileName, String("00_rig"));
+}
+
+TEST_F(PresetButtons, SaveAmongSeveralFilesOfOneNameOverwritesTheLastListed) {
+  WritePresetFile(user / "00_Twin", "Twin", {{POSITION_SLOW, GeData(0.1)}});
+  WritePresetFile(user / "01_twin", "twin", {{POSITION_SLOW, GeData(0.2)}});
+  data->SetFloat(POSITION_SLOW, 0.9);
+  Answer(String("Twin"), {true});
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_EQ(ReadFile(user / "00_Twin").GetFloat(POSITION_SLOW), 0.1);
+  EXPECT_EQ(ReadFile(user / "01_twin").GetFloat(POSITION_SLOW), 0.9);
+  // Selected is the file written, not the first entry that shows the typed name.
+  ASSERT_LT(data->GetInt32(PRESET), vc->categoryPresets.GetCount());
+  EXPECT_EQ(vc->categoryPresets[data->GetInt32(PRESET)].fileName, String("01_twin"));
+}
+
+TEST_F(PresetButtons, SaveRefusesNamesThatAreBlankOrLeaveTheFolder) {
+  WritePresetFile(user / "00_Keep", "Keep");
+  for (const char* typed : {"", "   ", "a/b", "../x", "a\\b", "tab\there", "line\nbreak"}) {
+    SCOPED_TRACE(typed);
+    Seen().dialogs.clear();
+    Answer(String(typed));
+    EXPECT_TRUE(Press(SAVE_PRESET));
+    EXPECT_EQ(DialogTexts("message").size(), 1u);
+    EXPECT_EQ(Files(user), std::vector<std::string>{"00_Keep"});
+  }
+  EXPECT_FALSE(fs::exists(user.parent_path() / "x"));
+  EXPECT_FALSE(fs::exists(user / "a"));
+
+  // A cancelled dialog writes nothing and says nothing.
+  Seen().dialogs.clear();
+  Answer(std::nullopt);
+  EXPECT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(DialogTexts("message").empty());
+  EXPECT_EQ(Files(user), std::vector<std::string>{"00_Keep"});
+}
+
+TEST_F(PresetButtons, SaveOfADefaultPresetsNameIsRefusedOutsideDefaultMode) {
+  WritePresetFile(user / "00_Stock", "Stock", {}, 1);
+  Answer(String("stock"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_EQ(DialogTexts("message"), std::vector<String>{"Preset name has already been used, choose another."});
+  EXPECT_TRUE(DialogTexts("question").empty());
+  EXPECT_EQ(ReadFile(user / "00_Stock").GetDataPointer(POSITION_SLOW), nullptr);
+}
+
+TEST_F(PresetButtons, SaveReportsAFileThatCannotBeWritten) {
+  // A folder where the new file would go: the write fails when the file is closed.
+  fs::create_directories(user / "00_Lost");
+  Answer(String("Lost"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  // And a file that does not even open.
+  host::Host::Get().faults.FailFileOpen(F(user / "00_Gone"));
+  Answer(String("Gone"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 2u);
+  for (const String& m : messages) {
+    Int32 at = -1;
+    EXPECT_TRUE(m.FindFirst("could not be written", &at)) << m.GetUtf8();
+  }
+  EXPECT_TRUE(fs::is_directory(user / "00_Lost"));
+  EXPECT_FALSE(fs::exists(user / "00_Gone"));
+}
+
+
+TEST_F(PresetButtons, DefaultModeSavesWhereTheModuleIsInstalled) {
+  const struct {
+    const char* what;
+    Bool installed;
+    Int32 category;
+    Bool answer;
+    Bool intoCategory;
+  } cases[] = {
+      {"installed elsewhere, answered Yes", false, 0, true, false},
+      {"installed, a category shown, answered No", true, 0, false, true},
+      {"installed, All shown", true, CATEGORY_ALL, true, false},
+      {"installed, User shown", true, CATEGORY_USER, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseModuleFolder(c.installed ? scratch_ / "plugins" / "VorbinCam" : scratch_ / "module" / "VorbinCam");
+    const fs::path handheld = moduleFolder / "res" / "Presets" / "00_Handheld";
+    fs::remove_all(handheld);
+    fs::remove_all(user);
+    fs::create_directories(user);
+    WritePresetFile(handheld / "00_Calm", "Calm");
+    Select(c.category, PRESET_CUSTOM);
+    Script().qualifiers = QSHIFT | QCTRL;
+    Answer(String("Stock"), {c.answer});
+    Seen().dialogs.clear();
+    ASSERT_TRUE(Press(SAVE_PRESET));
+    EXPECT_EQ(DialogTexts("question"), std::vector<String>{"Saving as a default preset"});
+
+    const fs::path written = c.intoCategory ? handheld / "01_Stock" : user / "00_Stock";
+    ASSERT_TRUE(fs::exists(written)) << written;
+    EXPECT_EQ(ReadFile(written).GetData(PRESET_IS_DEFAULT), GeData(c.answer));
+    EXPECT_EQ(Files(user).size(), c.intoCategory ? 0u : 1u);
+    // The built-in root itself never takes a file.
+    EXPECT_EQ(Files(moduleFolder / "res" / "Presets").size(), 0u);
+    EXPECT_EQ(data->GetInt32(CATEGORY), c.intoCategory ? c.category : CATEGORY_USER);
+    EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  }
+}
+
+TEST_F(PresetButtons, DefaultModeAsksBeforeOverridingADefaultPreset) {
+  WritePresetFile(user / "00_Stock", "Stock", {{POSITION_SLOW, GeData(0.1)}}, 1);
+  data->SetFloat(POSITION_SLOW, 0.6);
+  Script().qualifiers = QSHIFT | QCTRL;
+  Answer(String("STOCK"), {true, true});
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_EQ(DialogTexts("question"),
+            (std::vector<String>{"Saving as a default preset", "Override existing default preset?"}));
+  EXPECT_EQ(Files(user), std::vector<std::string>{"00_Stock"});
+  EXPECT_EQ(ReadFile(user / "00_Stock").GetFloat(POSITION_SLOW), 0.6);
+}
+
+TEST_F(PresetButtons, DeleteRemovesTheSelectedUserPreset) {
+  WritePresetFile(user / "00_a", "a");
+  WritePresetFile(user / "01_b", "b");
+  Select(CATEGORY_USER, 1);
+  ASSERT_EQ(vc->categoryPresets.GetCount(), 2);
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  EXPECT_EQ(Files(user), std::vector<std::string>{"00_a"});
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(vc->categoryPresets.GetCount(), 1);
+  EXPECT_NE(host::DirtyFlags(tag) & static_cast<Int32>(DIRTYFLAGS::DESCRIPTION), 0);
+  EXPECT_TRUE(Seen().dialogs.empty());
+
+  // A file that is already gone: the menu still goes to Custom and the lists follow the folder.
+  Select(CATEGORY_USER, 0);
+  fs::remove(user / "00_a");
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(vc->categoryPresets.GetCount(), 0);
+}
+
+TEST_F(PresetButtons, DeleteOfBuiltInPresetsNeedsShiftAndCtrl) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm", "Calm");
+  WritePresetFile(Category("00_Handheld") / "01_Walk", "Walk");
+  WritePresetFile(user / "00_Mine", "Mine");
+  const struct {
+    const char* what;
+    Int32 category;
+    Int32 qualifiers;
+    const char* selected;  // the display name selected in the list
+    Bool deleted;
+  } cases[] = {
+      {"built-in, no keys", 0, 0, "Walk", false},
+      {"built-in, Shift only", 0, QSHIFT, "Walk", false},
+      {"All, a user preset, no keys", CATEGORY_ALL, 0, "Mine", false},
+      {"All, Shift and Ctrl", CATEGORY_ALL, QSHIFT | QCTRL, "Mine", true},
+      {"built-in, Shift and Ctrl", 0, QSHIFT | QCTRL, "Walk", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(c.category, 0);
+    Int32 index = -1;
+    for (Int32 i = 0; i < vc->presetNames.GetCount(); ++i)
+      if (vc->presetNames[i] == String(c.selected)) index = i;
+    ASSERT_GE(index, 0);
+    data->SetInt32(PRESET, index);
+    const Filename file = vc->categoryPresets[index].fullPath;
+    Script().qualifiers = c.qualifiers;
+    ASSERT_TRUE(Press(DELETE_PRESET));
+    EXPECT_EQ(!GeFExist(file), c.deleted);
+    EXPECT_EQ(data->GetInt32(PRESET), c.deleted ? PRESET_CUSTOM : index);
+  }
+}
+
+TEST_F(PresetButtons, DeleteActsOnlyOnAValidEntryOfTheCategoryShown) {
+  WritePresetFile(user / "00_a", "a");
+  WritePresetFile(Category("00_Handheld") / "00_a", "a");
+  const GeData presets[] = {GeData(Int32{-1}), GeData(Int32{1}), GeData(-0.5 - 1.0), GeData(std::nan("")),
+                            GeData(Int32{PRESET_CUSTOM})};
+  for (const GeData& p : presets) {
+    Select(CATEGORY_USER, 0);
+    data->SetData(PRESET, p);
+    ASSERT_TRUE(Press(DELETE_PRESET));
+    EXPECT_TRUE(fs::exists(user / "00_a"));
+  }
+
+  // A list left over from the User category while the menu shows a category (an undo did that):
+  // the same position there is another file, which stays.
+  Select(CATEGORY_USER, 0);
+  data->SetInt32(CATEGORY, 0);
+  Script().qualifiers = QSHIFT | QCTRL;
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  EXPECT_TRUE(fs::exists(user / "00_a"));
+  EXPECT_TRUE(fs::exists(Category("00_Handheld") / "00_a"));
+  Script().qualifiers = 0;
+
+  // A list of a user folder that another tag has since replaced: neither folder loses a file.
+  const fs::path other = scratch_ / "other";
+  WritePresetFile(other / "00_a", "a");
+  Select(CATEGORY_USER, 0);
+  BaseContainer world;
+  world.SetFilename(USER_PRESET_FOLDER, F(other));
+  SetWorldPluginData(TAG_PLUGIN_ID, world);
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  EXPECT_TRUE(fs::exists(user / "00_a"));
+  EXPECT_TRUE(fs::exists(other / "00_a"));
+}
+
+TEST_F(PresetButtons, ExportCurrentCopiesTheSelectedFileByItsCategory) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm", "Calm");
+  WritePresetFile(user / "00_Mine", "Mine");
+  const fs::path exports = scratch_ / "plugins" / "VorbinCam" / "Exports";
+  const struct {
+    const char* what;
+    Int32 category;
+    const char* selected;
+    Int32 qualifiers;
+    const char* copy;  // below the export folder; null: nothing copied
+    Bool refused;      // "No user preset selected."
+  } cases[] = {
+      {"built-in, no Shift", 0, "Calm", 0, nullptr, true},
+      {"built-in, Shift", 0, "Calm", QSHIFT, "00_Handheld/00_Calm", false},
+      {"User, no key", CATEGORY_USER, "Mine", 0, "User/00_Mine", false},
+      {"All, a user preset, no key", CATEGORY_ALL, "Mine", 0, "User/00_Mine", false},
+      {"All, a built-in preset, no Shift", CATEGORY_ALL, "Calm", 0, nullptr, true},
+      {"All, a built-in preset, Shift", CATEGORY_ALL, "Calm", QSHIFT, "00_Handheld/00_Calm", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(exports);
+    Select(c.category, 0);
+    for (Int32 i = 0; i < vc->presetNames.GetCount(); ++i)
+      if (vc->presetNames[i] == String(c.selected)) data->SetInt32(PRESET, i);
+    Script().qualifiers = c.qualifiers;
+    Seen().dialogs.clear();
+    Seen().shownFolders.clear();
+    ASSERT_TRUE(Press(EXPORT_CURRENT));
+    EXPECT_EQ(DialogTexts("message"), c.refused ? std::vector<String>{"No user preset selected."} : std::vector<String>{});
+    if (c.copy != nullptr) {
+      EXPECT_TRUE(fs::exists(exports / c.copy));
+      ASSERT_EQ(Seen().shownFolders.size(), 1u);
+      EXPECT_EQ(Seen().shownFolders[0], F(exports));
+    } else {
+      EXPECT_TRUE(Seen().shownFolders.empty());
+    }
+  }
+
+  // A list left over from User while the menu shows a category: the category's file of the
+  // same name is not the one selected, and nothing is copied.
+  fs::remove_all(exports);
+  fs::remove(user / "00_Mine");
+  WritePresetFile(user / "00_Calm", "Calm");
+  Seen().shownFolders.clear();
+  Select(CATEGORY_USER, 0);
+  data->SetInt32(CATEGORY, 0);
+  Script().qualifiers = QSHIFT;
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_FALSE(fs::exists(exports / "00_Handheld" / "00_Calm"));
+  EXPECT_TRUE(Seen().shownFolders.empty());
+
+  // A built-in category without Shift refuses even with nothing selected.
+  Select(0, PRESET_CUSTOM);
+  Script().qualifiers = 0;
+  Seen().dialogs.clear();
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_EQ(DialogTexts("message"), std::vector<String>{"No user preset selected."});
+}
+
+TEST_F(PresetButtons, ExportCurrentOverwritesAnEarlierCopy) {
+  const fs::path copy = scratch_ / "plugins" / "VorbinCam" / "Exports" / "User" / "00_Mine";
+  WritePresetFile(user / "00_Mine", "Mine", {{POSITION_SLOW, GeData(0.1)}});
+  Select(CATEGORY_USER, 0);
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_EQ(ReadFile(copy).GetFloat(POSITION_SLOW), 0.1);
+  WritePresetFile(user / "00_Mine", "Mine", {{POSITION_SLOW, GeData(0.2)}});
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_EQ(ReadFile(copy).GetFloat(POSITION_SLOW), 0.2);
+}
+
+TEST_F(PresetButtons, ExportAllCopiesTheUserFolderAndWithShiftEveryCategory) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm", "Calm");
+  WritePresetFile(Category("01_Vehicle") / "00_Car", "Car");
+  WritePresetFile(user / "00_Mine", "Mine");
+  std::ofstream(user / "notes.txt") << "not a preset";
+  fs::create_directories(user / "Sub");
+  const fs::path exports = scratch_ / "plugins" / "VorbinCam" / "Exports";
+  fs::create_directories(exports / "User");
+  std::ofstream(exports / "User" / "00_Mine") << "older copy";
+  Select(CATEGORY_USER, PRESET_CUSTOM);
+
+  ASSERT_TRUE(Press(EXPORT_ALL));
+  EXPECT_EQ(Files(exports / "User"), (std::vector<std::string>{"00_Mine", "notes.txt"}));
+  EXPECT_EQ(ReadFile(exports / "User" / "00_Mine").GetString(PRESET_NAME), String("Mine"));
+  EXPECT_FALSE(fs::exists(exports / "User" / "Sub"));
+  EXPECT_FALSE(fs::exists(exports / "00_Handheld"));
+
+  Script().qualifiers = QSHIFT;
+  ASSERT_TRUE(Press(EXPORT_ALL));
+  EXPECT_EQ(Files(exports / "00_Handheld"), std::vector<std::string>{"00_Calm"});
+  EXPECT_EQ(Files(exports / "01_Vehicle"), std::vector<std::string>{"00_Car"});
+  EXPECT_EQ(Seen().shownFolders, (std::vector<Filename>{F(exports), F(exports)}));
+}
+
+TEST_F(PresetButtons, PresetPathChosenOrCancelled) {
+  const fs::path chosen = scratch_ / "chosen";
+  fs::create_directories(chosen);
+  WritePresetFile(chosen / "00_There", "There");
+  data->SetInt32(PRESET, 0);
+
+  // Cancelled: nothing changes.
+  Script().folders.push_back(std::nullopt);
+  const BaseContainer kept = *data;
+  ASSERT_TRUE(Press(CHOOSE_PRESET_PATH));
+  EXPECT_EQ(*data, kept);
+  EXPECT_EQ(UserPresetFolder(), F(user));
+
+  Script().folders.push_back(F(chosen));
+  data->SetInt32(CATEGORY, CATEGORY_USER);
+  ASSERT_TRUE(Press(CHOOSE_PRESET_PATH));
+  ASSERT_EQ(Seen().dialogs.back().kind, "fileselect");
+  EXPECT_EQ(Seen().dialogs.back().text, String("Select your User Preset folder"));
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(data->GetString(PRESET_PATH), F(chosen).GetString());
+  EXPECT_EQ(UserPresetFolder(), F(chosen));
+  EXPECT_TRUE(fs::is_directory(chosen / "Exports"));
+  ASSERT_EQ(vc->presetNames.GetCount(), 1);
+  EXPECT_EQ(vc->presetNames[0], String("There"));
+
+  // Exports still go beside the default User folder.
+  data->SetInt32(PRESET, 0);
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_TRUE(fs::exists(scratch_ / "plugins" / "VorbinCam" / "Exports" / "User" / "00_There"));
+  EXPECT_EQ(Files(chosen / "Exports").size(), 0u);
+}
+
+TEST_F(PresetButtons, ResetPathRecordsTheDefaultFolderEvenWhenItIsMissing) {
+  fs::remove_all(scratch_ / "plugins");
+  data->SetString(PRESET_PATH, "/somewhere/else");
+  data->SetInt32(PRESET, 2);
+  ASSERT_TRUE(Press(RESET_PRESET_PATH));
+  const Filename expected = F(scratch_ / "plugins" / "VorbinCam" / "User");
+  EXPECT_EQ(data->GetString(PRESET_PATH), expected.GetString());
+  EXPECT_EQ(UserPresetFolder(), expected);
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_TRUE(fs::is_directory(scratch_ / "plugins"));
+  EXPECT_FALSE(fs::exists(scratch_ / "plugins" / "VorbinCam"));
+  data->SetInt32(CATEGORY, CATEGORY_USER);
+  vc->AlphabetizePresets(Filename(), data);
+  EXPECT_EQ(vc->presetNames.GetCount(), 0);
+}
+
+TEST_F(PresetButtons, TypedPresetPathIsTakenOnlyWhenItIsAnExistingAbsoluteFolder) {
+  const fs::path typed = scratch_ / "typed";
+  fs::create_directories(typed);
+  std::ofstream(scratch_ / "plain-file") << "x";
+  for (const std::string& bad : {std::string("relative/folder"), (scratch_ / "missing").string(),
+                                (scratch_ / "plain-file").string(), std::string("")}) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(String(bad))));
+    EXPECT_EQ(data->GetString(PRESET_PATH), F(user).GetString());
+    EXPECT_EQ(UserPresetFolder(), F(user));
+  }
+  ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(F(typed).GetString())));
+  EXPECT_EQ(UserPresetFolder(), F(typed));
+
+  // Kept across a restart of the host: the world data is read back from the preferences.
+  host::Host::Get().Reset();
+  EXPECT_EQ(UserPresetFolder(), F(typed));
+}
+
+TEST_F(PresetButtons, TypedPresetPathWithoutWorldDataCreatesIt) {
+  // Preferences without any world data for the tag's plug-in.
+  host::Host::Get().Reset();
+  fs::remove_all(scratch_ / "prefs");
+  fs::create_directories(scratch_ / "prefs");
+  host::Host::Get().env.prefsFolder = F(scratch_ / "prefs");
+  ASSERT_EQ(GetWorldPluginData(TAG_PLUGIN_ID), nullptr);
+  ASSERT_TRUE(PluginStart());
+  ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(F(user).GetString())));
+  EXPECT_EQ(UserPresetFolder(), F(user));
+}
+
+// A tag whose preset list loses its second file right after it is built.
+class VanishingTag : public VorbinCamClass {
+ public:
+  static NodeData* Alloc() { return NewObjClear<VanishingTag>(); }
+  void AlphabetizePresets(Filename unused, BaseContainer* d) override {
+    VorbinCamClass::AlphabetizePresets(unused, d);
+    if (categoryPresets.GetCount() > 1) GeFKill(categoryPresets[1].fullPath);
+  }
+};
+constexpr Int32 kVanishingTag = 1000777;
+
+TEST_F(PresetButtons, TypedPresetPathReappliesTheChosenPresetFromTheNewFolder) {
+  const fs::path typed = scratch_ / "typed";
+  WritePresetFile(typed / "00_Wide", "Wide", {{POSITION_SLOW, GeData(0.8)}});
+  WritePresetFile(typed / "01_Broken", "Broken");
+  Select(CATEGORY_USER, 0);
+  data->SetFloat(POSITION_SLOW, 0.1);
+  ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(F(typed).GetString())));
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.8);
+  EXPECT_EQ(data->GetInt32(APPLIED_PRESET_INDEX), 0);
+
+  // A chosen file that is gone once the lists are built applies nothing and leaves the menu on
+  // Custom (a tag whose lists lose the file right after listing shows it).
+  ASSERT_TRUE(RegisterTagPlugin(kVanishingTag, "Vanishing", TAG_VISIBLE | TAG_EXPRESSION, &VanishingTag::Alloc,
+                                "VorbinCam", nullptr, 0));
+  BaseTag* other = BaseTag::Alloc(kVanishingTag);
+  ASSERT_NE(other, nullptr);
+  camera->InsertTag(other);
+  BaseContainer* od = other->GetDataInstance();
+  od->SetInt32(CATEGORY, CATEGORY_USER);
+  od->SetFloat(POSITION_SLOW, 0.3);
+  od->SetFloat(ROTATION_FAST, 0.05);  // has a reset value: an applied empty preset would reset it
+  od->SetInt32(PRESET, 1);
+  ASSERT_TRUE(host::UserSetParameter(other, DescID(PRESET_PATH), GeData(F(typed).GetString())));
+  EXPECT_FALSE(fs::exists(typed / "01_Broken"));
+  EXPECT_EQ(od->GetFloat(POSITION_SLOW), 0.3);
+  EXPECT_EQ(od->GetFloat(ROTATION_FAST), 0.05);
+  EXPECT_EQ(od->GetInt32(PRESET), PRESET_CUSTOM);
+}
+
+TEST_F(PresetButtons, EveryButtonsChangesAreUndoneByOneUndo) {
+  WritePresetFile(user / "00_a", "a");
+  const fs::path chosen = scratch_ / "chosen";
+  fs::create_directories(chosen);
+  BaseContainer pooled;
+  pooled.SetFloat(POSITION_SLOW, 0.3);
+  pooled.SetBool(-POSITION_SLOW, true);
+  const Int32 buttons[] = {INPUT_CAMERA,    SCALE_COFFEE_CUP, SCALE_SKYSCRAPER,   HELP_BUTTON,
+                           SAVE_PRESET,     DELETE_PRESET,    CHOOSE_PRESET_PATH, RESET_PRESET_PATH,
+                           RANDOMIZE_SEEDS, FEELING_LUCKY,    CREATE_FOCUS_OBJECT, CREATE_TARGET_OBJECT,
+                           EXPORT_ALL,      EXPORT_CURRENT,   ZERO_POS,           ZERO_ROT,
+                           ZERO_INITIALS};
+  for (const Int32 id : buttons) {
+    SCOPED_TRACE(id);
+    Select(CATEGORY_USER, 0);
+    data->SetFloat(POSITION_SLOW, 0.9);
+    data->SetFloat(INITIAL_POS_SMOOTH, 0.4);
+    data->SetFloat(OVERALL_SCALE, 1.0);
+    data->SetInt32(SEED, 5);
+    vc->luckyPool.Reset();
+    ASSERT_TRUE(vc->luckyPool.Append(pooled));
+    Answer(String("b"));
+    Script().folders.push_back(F(chosen));
+    input->SetName("Camera");
+    const BaseContainer before = *data;
+    const size_t objects = host::CollectObjects(doc).size();
+
+    ASSERT_TRUE(Press(id));
+    ASSERT_TRUE(host::Undo(doc));
+    EXPECT_EQ(*data, before);
+    EXPECT_EQ(host::CollectObjects(doc).size(), objects);
+    EXPECT_EQ(input->GetName(), String("Camera"));
+    Script().renames.clear();
+    Script().folders.clear();
+    StoreUserPresetFolder(F(user));
+    if (!fs::exists(user / "00_a")) WritePresetFile(user / "00_a", "a");
+  }
+}
+
+}  // namespace
