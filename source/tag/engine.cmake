@@ -14,3 +14,11 @@ set(VC_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/calculators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/links.cpp
 )
+# The tag's interface: the parameter table, the description builder and the enabling rules.
+list(APPEND VC_ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/params.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/enabling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/description.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/init.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/firstrun.cpp
+)

@@ -1,7 +1,11 @@
 // Scene files without a host: errors with their place, typed values, the writer as the reader's mirror.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -95,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad frames", "{\"actions\": [{\"do\": \"play\", \"frames\": \"0:x\"}]}", "1:39", "/actions/0/frames",
                 "bad frames"},
         BadCase{"version", "{\"version\": 2}", "1:13", "/version", "unsupported version 2"},
+        // Places are found by walking the text: escaped keys, brackets and quotes inside skipped texts.
+        BadCase{"escaped key", "{\"document\": {\"a/b~c\": 1}}", "1:15", "/document/a~1b~0c", "unknown field"},
+        BadCase{"after a tricky text", "{\"document\": {\"view\": \"x]}\\\",\",\n \"fps\": \"thirty\"}}", "2:9",
+                "/document/fps", "expected a whole number"},
+        BadCase{"third action", "{\"actions\": [{\"do\": \"undo\"}, {\"do\": \"save\", \"file\": \"[{.json\"},\n  {\"do\": 3}]}",
+                "2:10", "/actions/2/do", "expected a text"},
         BadCase{"range upside down", "{\"document\": {\"minFrame\": 10, \"maxFrame\": 5}}", "1:43",
                 "/document/maxFrame", "below minFrame"},
         BadCase{"nesting", "{\"objects\": " + Nested(300) + "}", "1:268", "", "nesting deeper"},
@@ -106,6 +116,44 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VC_ASAN 1
+#endif
+#endif
+
+// Running out of memory on a huge scene is a scene error, never an abort: a child process with
+// little address space left reads a 16 MB scene of nested arrays.
+TEST(SceneReader, ReportsRunningOutOfMemoryAsASceneError) {
+#ifdef VC_ASAN
+  GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
+#else
+  const std::string unit = std::string(200, '[') + std::string(200, ']');
+  std::string text = "{\"actions\": [";
+  for (size_t n = 0; text.size() < (16u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
+  text += "]}";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    long pages = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr || std::fscanf(f, "%ld", &pages) != 1) ::_exit(3);
+    std::fclose(f);
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+    const struct rlimit limit = {room, room};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    const ParseResult r = ParseScene(text, "/scenes/huge.json");
+    ::_exit(!r.scene && r.error.message == "out of memory reading the scene" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reader aborted (signal " << WTERMSIG(status) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
 
 TEST(SceneValues, ShortAndTypedFormsGiveTheirKinds) {
   using K = Value::Kind;
@@ -198,15 +246,15 @@ TEST(SceneWriter, MirrorsTheReader) {
   EXPECT_EQ(tag.container->containerId, 7);
   const auto& e = tag.container->entries;
   ASSERT_EQ(e.size(), 7u);
-  EXPECT_EQ(e[0].first, -6001);  // negative keys, in the file's order
-  EXPECT_EQ(e[1].first, 5);
-  EXPECT_TRUE(std::isnan(e[1].second.data.GetFloat()));
-  EXPECT_EQ(e[2].second.data.GetFloat(), -std::numeric_limits<Float>::infinity());
-  EXPECT_EQ(e[3].second.containerId, 3);
-  ASSERT_EQ(e[3].second.entries.size(), 2u);
-  EXPECT_EQ(e[3].second.entries[1].first, -1);
-  EXPECT_EQ(e[4].second.data.GetInt64(), -9223372036854775807);
-  EXPECT_EQ(e[6].second.kind, Value::Kind::None);
+  EXPECT_EQ(e[0].id, -6001);  // negative keys, in the file's order
+  EXPECT_EQ(e[1].id, 5);
+  EXPECT_TRUE(std::isnan(e[1].value.data.GetFloat()));
+  EXPECT_EQ(e[2].value.data.GetFloat(), -std::numeric_limits<Float>::infinity());
+  EXPECT_EQ(e[3].value.containerId, 3);
+  ASSERT_EQ(e[3].value.entries.size(), 2u);
+  EXPECT_EQ(e[3].value.entries[1].id, -1);
+  EXPECT_EQ(e[4].value.data.GetInt64(), -9223372036854775807);
+  EXPECT_EQ(e[6].value.kind, Value::Kind::None);
   const auto* pd = static_cast<const PriorityData*>(tag.params.at(0).value.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
   ASSERT_NE(pd, nullptr);
   EXPECT_EQ(pd->GetPriority(), 2);

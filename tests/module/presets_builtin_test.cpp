@@ -221,6 +221,8 @@ class BuiltinMotionTest : public ModuleHostTest {
     input->SetMg(still);
     BaseTag* tag = BaseTag::Alloc(TAG_PLUGIN_ID);
     camera->InsertTag(tag);
+    // The new tag's first evaluation gives it its starting values; the preset comes after.
+    host::EvaluateFrame(doc, 0);
     BaseContainer* data = tag->GetDataInstance();
     VorbinCamClass* vc = tag->GetNodeData<VorbinCamClass>();
     data->SetInt32(PRESET, 0);

@@ -36,8 +36,10 @@ class ModuleLoader {
   // or 1 answered false (its resources do not load), a file already loaded. A START answering
   // false keeps the module and what it registered, and records a warning.
   Bool Load(const Filename& file, std::string* error = nullptr);
-  // Loads every "*.so" file in folder and its subfolders, in path byte order. Each refusal adds
-  // one message to *errors. A missing folder loads nothing. Returns the number loaded.
+  // Every "*.so" file in folder and its subfolders, in path byte order; nothing for a missing folder.
+  static std::vector<Filename> ModuleFiles(const Filename& folder);
+  // Loads ModuleFiles(folder) one by one. Each refusal adds one message to *errors. Returns the
+  // number loaded.
   Int32 LoadFolder(const Filename& folder, std::vector<std::string>* errors = nullptr);
   // In reverse order of loading: END, then the module's plug-ins are forgotten (command objects
   // ended), then dlclose. A module whose plug-in tags are still alive is left open (closing it

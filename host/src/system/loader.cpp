@@ -109,25 +109,32 @@ Bool ModuleLoader::Load(const Filename& file, std::string* error) {
   return ok;
 }
 
-Int32 ModuleLoader::LoadFolder(const Filename& folder, std::vector<std::string>* errors) {
+std::vector<Filename> ModuleLoader::ModuleFiles(const Filename& folder) {
   std::vector<std::string> files;
   try {
     std::error_code ec;
     const std::string root = folder.GetString().GetUtf8();
-    if (root.empty() || !fs::is_directory(root, ec)) return 0;
+    if (root.empty() || !fs::is_directory(root, ec)) return {};
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
       std::error_code fileEc;
       if (it->path().extension() == ".so" && it->is_regular_file(fileEc)) files.push_back(it->path().string());
     }
   } catch (...) {
-    return 0;
+    return {};
   }
   std::sort(files.begin(), files.end());
+  std::vector<Filename> out;
+  out.reserve(files.size());
+  for (const std::string& f : files) out.emplace_back(String(f));
+  return out;
+}
+
+Int32 ModuleLoader::LoadFolder(const Filename& folder, std::vector<std::string>* errors) {
   Int32 loaded = 0;
-  for (const std::string& f : files) {
+  for (const Filename& f : ModuleFiles(folder)) {
     std::string why;
-    if (Load(Filename(String(f)), &why)) {
+    if (Load(f, &why)) {
       ++loaded;
     } else if (errors != nullptr) {
       errors->push_back(why);

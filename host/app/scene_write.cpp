@@ -1,0 +1,249 @@
+// The model into scene text: the reader's mirror, field for field.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "scene_file.h"
+
+namespace vchost {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Non-finite numbers as the reader takes them: the JSON library would write null.
+Json NumJson(Float f) {
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+  return f;
+}
+
+Json VecJson(const Vector& v) { return Json::array({NumJson(v.x), NumJson(v.y), NumJson(v.z)}); }
+
+Json TimeJson(const BaseTime& t) { return Json::array({t.GetNumerator(), t.GetDenominator()}); }
+
+Json ValueJson(const Value& v) {
+  using K = Value::Kind;
+  switch (v.kind) {
+    case K::None: return nullptr;
+    case K::Int32: return {{"int", v.data.GetInt32()}};
+    case K::Int64: return {{"int64", v.data.GetInt64()}};
+    case K::Float: {
+      const Float f = v.data.GetFloat();
+      if (std::isfinite(f)) return f;
+      return {{"float", NumJson(f)}};
+    }
+    case K::Vector: {
+      const Vector x = v.data.GetVector();
+      if (std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z)) return VecJson(x);
+      return {{"vector", VecJson(x)}};
+    }
+    case K::Matrix: {
+      const Matrix m = v.data.GetMatrix();
+      return {{"matrix", Json::array({VecJson(m.off), VecJson(m.sqmat_v1), VecJson(m.sqmat_v2), VecJson(m.sqmat_v3)})}};
+    }
+    case K::String: return v.data.GetString().GetUtf8();
+    case K::Filename: return {{"filename", v.data.GetFilename().GetString().GetUtf8()}};
+    case K::Frames: return {{"frames", v.frames}};
+    case K::Time: return {{"seconds", TimeJson(v.data.GetTime())}};
+    case K::Link: return {{"link", v.link.empty() ? Json(nullptr) : Json(v.link)}};
+    case K::Priority: {
+      const auto* pd = static_cast<const PriorityData*>(v.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
+      Json p = Json::object();
+      if (pd != nullptr) {
+        p["priority"] = pd->GetPriorityValue(PRIORITYVALUE_PRIORITY).GetInt32();
+        p["mode"] = pd->GetPriorityValue(PRIORITYVALUE_MODE).GetInt32();
+        p["cameraDependent"] = pd->GetPriorityValue(PRIORITYVALUE_CAMERADEPENDENT).GetBool();
+      }
+      return {{"priority", p}};
+    }
+    case K::Spline: {
+      const auto* sd = static_cast<const SplineData*>(v.data.GetCustomDataType(CUSTOMDATATYPE_SPLINE));
+      Json knots = Json::array();
+      for (Int32 i = 0; sd != nullptr && i < sd->GetKnotCount(); ++i) {
+        const CustomSplineKnot* k = sd->GetKnot(i);
+        Json kj = {{"pos", VecJson(k->vPos)}, {"left", VecJson(k->vTangentLeft)}, {"right", VecJson(k->vTangentRight)}};
+        if (k->lFlagsSettings != 0) kj["flags"] = k->lFlagsSettings;
+        knots.push_back(std::move(kj));
+      }
+      return {{"spline", knots}};
+    }
+    case K::Container: {
+      Json body = Json::object();
+      for (const auto& [id, item] : v.entries) body[std::to_string(id)] = ValueJson(item);
+      Json c = {{"container", body}};
+      if (v.containerId != 0) c["id"] = v.containerId;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+Json ParamsJson(const std::vector<Param>& params) {
+  Json o = Json::object();
+  for (const Param& p : params) o[std::to_string(p.id)] = ValueJson(p.value);
+  return o;
+}
+
+Json IdJson(const DescID& id) {
+  if (id.GetDepth() == 1 && id[0].dtype == 0 && id[0].creator == 0) return id[0].id;
+  Json levels = Json::array();
+  for (Int32 i = 0; i < id.GetDepth(); ++i) {
+    const DescLevel& l = id[i];
+    if (l.dtype == 0 && l.creator == 0) levels.push_back(l.id);
+    else levels.push_back(Json::array({l.id, l.dtype, l.creator}));
+  }
+  return levels;
+}
+
+Json TracksJson(const std::vector<Track>& tracks) {
+  Json out = Json::array();
+  for (const Track& t : tracks) {
+    Json keys = Json::array();
+    for (const Key& k : t.keys) {
+      Json kj = Json::object();
+      if (k.inFrames) kj["frame"] = k.frame;
+      else kj["seconds"] = TimeJson(k.time);
+      if (k.value) kj["value"] = NumJson(*k.value);
+      if (k.data) kj["data"] = ValueJson(*k.data);
+      if (k.step) kj["step"] = true;
+      keys.push_back(std::move(kj));
+    }
+    out.push_back({{"param", IdJson(t.id)}, {"keys", keys}});
+  }
+  return out;
+}
+
+Json RefJson(const TagRef& r) {
+  if (r.index < 0) return r.object;
+  return {{"object", r.object}, {"index", r.index}};
+}
+
+Json ObjectJson(const ObjectSpec& o) {
+  Json j = Json::object();
+  j["type"] = ObjectTypeName(o.type);
+  if (o.name) j["name"] = *o.name;
+  if (!o.ref.empty()) j["ref"] = o.ref;
+  if (o.position) j["position"] = VecJson(*o.position);
+  if (o.rotationDeg) j["rotation"] = VecJson(*o.rotationDeg);
+  if (o.scale) j["scale"] = VecJson(*o.scale);
+  if (o.editorMode) j["editorMode"] = *o.editorMode;
+  if (!o.params.empty()) j["params"] = ParamsJson(o.params);
+  if (!o.tracks.empty()) j["tracks"] = TracksJson(o.tracks);
+  if (!o.tags.empty()) {
+    Json tags = Json::array();
+    for (const TagSpec& t : o.tags) {
+      Json tj = Json::object();
+      if (t.typeId != 0) tj["type"] = t.typeId;
+      else tj["type"] = t.typeName;
+      if (t.name) tj["name"] = *t.name;
+      if (t.container) {
+        tj["container"] = ValueJson(*t.container)["container"];
+        if (t.container->containerId != 0) tj["containerId"] = t.container->containerId;
+      }
+      if (!t.params.empty()) tj["params"] = ParamsJson(t.params);
+      if (!t.tracks.empty()) tj["tracks"] = TracksJson(t.tracks);
+      tags.push_back(std::move(tj));
+    }
+    j["tags"] = std::move(tags);
+  }
+  if (!o.children.empty()) {
+    Json kids = Json::array();
+    for (const ObjectSpec& c : o.children) kids.push_back(ObjectJson(c));
+    j["children"] = std::move(kids);
+  }
+  return j;
+}
+
+// A text that is not valid UTF-8 (a module may store any code points) is written with U+FFFD in
+// place of the bad bytes rather than failing the whole save.
+std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Compact form: ", " and ": " between items, no line breaks.
+std::string Compact(const Json& j) {
+  if (!j.is_structured()) return Scalar(j);
+  const Bool array = j.is_array();
+  std::string out = array ? "[" : "{";
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it != j.begin()) out += ", ";
+    if (!array) out += Scalar(Json(it.key())) + ": ";
+    out += Compact(*it);
+  }
+  return out + (array ? "]" : "}");
+}
+
+// What fits in kLine characters stays on one line ([x, y, z], a key, a typed value); the rest is indented.
+void Print(const Json& j, int indent, std::string& out) {
+  constexpr size_t kLine = 100;
+  std::string compact = Compact(j);
+  if (!j.is_structured() || j.empty() || compact.size() + static_cast<size_t>(indent) <= kLine) {
+    out += compact;
+    return;
+  }
+  const Bool array = j.is_array();
+  const std::string pad(static_cast<size_t>(indent + 2), ' ');
+  out += array ? "[\n" : "{\n";
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    out += it == j.begin() ? pad : ",\n" + pad;
+    if (!array) out += Scalar(Json(it.key())) + ": ";
+    Print(*it, indent + 2, out);
+  }
+  out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (array ? "]" : "}");
+}
+
+}  // namespace
+
+std::string WriteScene(const SceneFile& scene) {
+  Json j = Json::object();
+  j["version"] = kSceneVersion;
+  const DocumentSpec& d = scene.document;
+  Json doc = {{"fps", d.fps}, {"minFrame", d.minFrame}, {"maxFrame", d.maxFrame}, {"frame", d.frame}};
+  if (!d.viewCamera.empty()) doc["view"] = d.viewCamera;
+  else doc["view"] = d.view;
+  if (!d.activeObject.empty()) doc["activeObject"] = d.activeObject;
+  if (d.activeTag) doc["activeTag"] = RefJson(*d.activeTag);
+  j["document"] = std::move(doc);
+  Json objs = Json::array();
+  for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o));
+  j["objects"] = std::move(objs);
+  std::string out;
+  Print(j, 0, out);
+  return out + "\n";
+}
+
+Bool SaveSceneFile(const SceneFile& scene, const std::string& path, std::string* error) {
+  const std::string text = WriteScene(scene);
+  // Write beside the target and rename, so a failed write never leaves half a scene behind.
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      if (error) *error = "cannot write " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    if (error) *error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+std::string FormatFrameRuns(const std::vector<FrameRun>& runs) {
+  std::string s;
+  for (const FrameRun& r : runs) {
+    if (!s.empty()) s += ",";
+    s += std::to_string(r.first);
+    if (r.last != r.first) s += ":" + std::to_string(r.last);
+  }
+  return s;
+}
+
+}  // namespace vchost
