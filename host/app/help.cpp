@@ -36,12 +36,14 @@ Modules: every *.so below plugins/ beside vchost, below the user plug-ins folder
 and below each --plugins folder.
 
 Output: rows "camera,frame,x,y,z,h,p,b,focal,focus" (position, rotation h p b in
-degrees, focal length, focus distance); every other line starts with a tag in
+degrees, focal length, focus distance; each value in the shortest text that
+reads back to the same double, each row written as it is made); every other
+line starts with a tag in
 brackets: [module] [console] [host] [action] [dialog] [status] [web] [folder]
 [saved] [warning]. Errors go to stderr as FILE:LINE:COLUMN: /json/pointer: what.
 Modules that fail to load are reported on stderr and left out.
-Exit status: 0 done, 1 a file could not be written, 2 a bad command line or a
-bad scene file (an action naming something that is not there included).
+Exit status: 0 done, 1 a file could not be written (the output too; the --csv
+file is still written whole), 2 a bad command line or a bad scene file (an action naming something that is not there included).
 
 Scene file (JSON; unknown fields are errors; relative paths start at the scene
 file's folder):

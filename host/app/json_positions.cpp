@@ -45,7 +45,7 @@ struct JsonPositions::Scanner {
   std::string_view s;
   size_t i = 0;
   TextPos pos{1, 1};
-  JsonPositions& out;
+  JsonPositions* out;  // where Scan's error goes; null for Find
 
   void Advance() {
     const auto c = static_cast<unsigned char>(s[i++]);
@@ -126,30 +126,59 @@ struct JsonPositions::Scanner {
     return o;
   }
   bool Fail(const std::string& what, TextPos at) {
-    out.error_ = what;
-    out.errorPos_ = at;
+    if (out != nullptr) {
+      out->error_ = what;
+      out->errorPos_ = at;
+    }
     return false;
   }
-  bool Value(const std::string& ptr, int depth) {
+  // Steps over one scalar (the text is valid JSON: it ends at a delimiter or a blank).
+  void SkipScalar() {
+    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\t' &&
+           s[i] != '\n' && s[i] != '\r')
+      Advance();
+  }
+  // Steps over one value, however deeply nested, without recursion.
+  void Skip() {
+    SkipBlanks();
+    if (i >= s.size()) return;
+    if (s[i] == '"') {
+      String();
+      return;
+    }
+    if (s[i] != '{' && s[i] != '[') {
+      SkipScalar();
+      return;
+    }
+    size_t depth = 0;
+    do {
+      const char c = s[i];
+      if (c == '"') {
+        String();
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if (c == '}' || c == ']') --depth;
+      Advance();
+    } while (depth > 0 && i < s.size());
+  }
+  bool Value(int depth) {
     SkipBlanks();
     if (i >= s.size()) return true;
-    out.values_.emplace(ptr, pos);
     const char c = s[i];
     if (c == '{' || c == '[') {
       if (depth >= kMaxDepth) return Fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels", pos);
       Advance();
-      return c == '{' ? Object(ptr, depth + 1) : Array(ptr, depth + 1);
+      return c == '{' ? Object(depth + 1) : Array(depth + 1);
     }
     if (c == '"') {
       String();
       return true;
     }
-    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\t' &&
-           s[i] != '\n' && s[i] != '\r')
-      Advance();
+    SkipScalar();
     return true;
   }
-  bool Object(const std::string& ptr, int depth) {
+  bool Object(int depth) {
     std::unordered_set<std::string> seen;
     SkipBlanks();
     while (i < s.size() && s[i] != '}') {
@@ -158,52 +187,100 @@ struct JsonPositions::Scanner {
         SkipBlanks();
       }
       const TextPos keyPos = pos;
-      const std::string key = String();
-      const std::string child = ptr + "/" + EscapePointerToken(key);
-      if (!seen.insert(key).second) return Fail("the key \"" + key + "\" is given twice", keyPos);
-      out.keys_.emplace(child, keyPos);
+      std::string key = String();
+      if (seen.count(key) != 0) return Fail("the key \"" + key + "\" is given twice", keyPos);
+      seen.insert(std::move(key));
       SkipBlanks();
       if (i < s.size()) Advance();  // ':'
-      if (!Value(child, depth)) return false;
+      if (!Value(depth)) return false;
       SkipBlanks();
     }
     if (i < s.size()) Advance();
     return true;
   }
-  bool Array(const std::string& ptr, int depth) {
+  bool Array(int depth) {
     SkipBlanks();
-    size_t n = 0;
     while (i < s.size() && s[i] != ']') {
       if (s[i] == ',') Advance();
-      if (!Value(ptr + "/" + std::to_string(n++), depth)) return false;
+      if (!Value(depth)) return false;
       SkipBlanks();
     }
     if (i < s.size()) Advance();
     return true;
+  }
+  // Moves to the member `token` of the object or array that starts here. False (and left at the
+  // container's start) when there is no such member; *keyPos is the member's key, if any.
+  bool Enter(const std::string& token, TextPos* keyPos) {
+    SkipBlanks();
+    if (i >= s.size() || (s[i] != '{' && s[i] != '[')) return false;
+    const size_t startI = i;
+    const TextPos startPos = pos;
+    const bool object = s[i] == '{';
+    size_t index = 0;
+    if (!object) {
+      if (token.empty() || token.size() > 18 || token.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+      index = std::stoull(token);
+    }
+    Advance();
+    SkipBlanks();
+    for (size_t n = 0; i < s.size() && s[i] != '}' && s[i] != ']'; ++n) {
+      if (s[i] == ',') {
+        Advance();
+        SkipBlanks();
+      }
+      if (object) {
+        const TextPos kp = pos;
+        const bool match = String() == token;
+        SkipBlanks();
+        if (i < s.size()) Advance();  // ':'
+        SkipBlanks();
+        if (match) {
+          *keyPos = kp;
+          return true;
+        }
+      } else if (n == index) {
+        *keyPos = pos;
+        return true;
+      }
+      Skip();
+      SkipBlanks();
+    }
+    i = startI;
+    pos = startPos;
+    return false;
   }
 };
 
 bool JsonPositions::Scan(std::string_view text) {
-  values_.clear();
-  keys_.clear();
   error_.clear();
   errorPos_ = {};
-  Scanner sc{text, BomLength(text), {1, 1}, *this};
-  return sc.Value("", 0);
+  Scanner sc{text, BomLength(text), {1, 1}, this};
+  return sc.Value(0);
 }
 
-TextPos JsonPositions::Value(const std::string& pointer) const {
-  std::string p = pointer;
-  for (;;) {
-    if (auto it = values_.find(p); it != values_.end()) return it->second;
-    if (p.empty()) return {1, 1};
-    p.resize(p.rfind('/'));
+TextPos JsonPositions::Find(std::string_view text, std::string_view pointer, bool key) {
+  Scanner sc{text, BomLength(text), {1, 1}, nullptr};
+  sc.SkipBlanks();
+  TextPos keyPos = sc.pos;
+  // Pointer tokens are "/"-separated, "~1" standing for "/" and "~0" for "~".
+  size_t at = 0;
+  while (at < pointer.size() && pointer[at] == '/') {
+    size_t end = pointer.find('/', at + 1);
+    if (end == std::string_view::npos) end = pointer.size();
+    std::string token;
+    for (size_t k = at + 1; k < end; ++k) {
+      if (pointer[k] == '~' && k + 1 < end && (pointer[k + 1] == '0' || pointer[k + 1] == '1')) {
+        token += pointer[k + 1] == '0' ? '~' : '/';
+        ++k;
+      } else {
+        token += pointer[k];
+      }
+    }
+    if (!sc.Enter(token, &keyPos)) return sc.pos;
+    at = end;
   }
-}
-
-TextPos JsonPositions::Key(const std::string& pointer) const {
-  if (auto it = keys_.find(pointer); it != keys_.end()) return it->second;
-  return Value(pointer);
+  return key ? keyPos : sc.pos;
 }
 
 }  // namespace vchost

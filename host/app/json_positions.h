@@ -1,17 +1,16 @@
 // Where every value of a JSON text stands, by JSON pointer.
 //
 // nlohmann-json tells where a syntax error is but not where a well-formed value
-// came from, so the scene reader could only name a bad field by its path. This
-// index walks the same text once more and keeps the line and column of every
-// value and every object key, which lets a semantic error ("unknown field",
-// "expected a number") point at its place in the file. The walk also refuses
-// what nlohmann-json accepts silently: a key given twice in one object, and
-// nesting too deep to be a scene.
+// came from, so the scene reader could only name a bad field by its path. Find
+// walks the text to the value a JSON pointer names and gives its line and
+// column, which lets a semantic error ("unknown field", "expected a number")
+// point at its place in the file; it runs only when an error needs it, so a
+// large scene costs no index. Scan refuses what nlohmann-json accepts silently:
+// a key given twice in one object, and nesting too deep to be a scene.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace vchost {
 
@@ -31,22 +30,21 @@ class JsonPositions {
  public:
   static constexpr int kMaxDepth = 256;
 
-  // Indexes text, which must already have parsed as JSON. False when a key repeats
-  // inside one object or nesting passes kMaxDepth; error() and errorPos() say which.
+  // Checks text, which must already have parsed as JSON. False when a key repeats inside one
+  // object or nesting passes kMaxDepth; error() and errorPos() say which. Keeps nothing of the
+  // text: memory follows the nesting depth and the keys of one object, not the text's size.
   bool Scan(std::string_view text);
 
-  // The value at pointer, or the nearest ancestor that is indexed (1:1 for none).
-  TextPos Value(const std::string& pointer) const;
-  // The key naming the member at pointer (its value when there is no key, e.g. an array element).
-  TextPos Key(const std::string& pointer) const;
+  // Where the value at pointer stands in text (valid JSON), or its nearest ancestor that is there
+  // (1:1 for none); with key, the key naming the member (its value when there is no key, e.g. an
+  // array element). One walk over the text per call: for errors, not for every value read.
+  static TextPos Find(std::string_view text, std::string_view pointer, bool key = false);
 
   const std::string& error() const { return error_; }
   TextPos errorPos() const { return errorPos_; }
 
  private:
   struct Scanner;
-  std::unordered_map<std::string, TextPos> values_;
-  std::unordered_map<std::string, TextPos> keys_;
   std::string error_;
   TextPos errorPos_;
 };

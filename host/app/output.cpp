@@ -17,18 +17,6 @@ std::string Num(Float v) {
   return ec == std::errc() ? std::string(buf, p) : std::string("?");
 }
 
-namespace {
-
-std::string Fixed(Float v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  std::string s = buf;
-  if (s == "-0.000000") s = "0.000000";
-  return s;
-}
-
-}  // namespace
-
 std::string Quote(const std::string& s) {
   std::string o = "\"";
   for (char c : s) {
@@ -121,9 +109,9 @@ std::string CsvLine(const CameraRow& r) {
     for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     name = q + "\"";
   }
-  return name + "," + std::to_string(r.frame) + "," + Fixed(r.position.x) + "," + Fixed(r.position.y) + "," +
-         Fixed(r.position.z) + "," + Fixed(r.rotationDeg.x) + "," + Fixed(r.rotationDeg.y) + "," +
-         Fixed(r.rotationDeg.z) + "," + Fixed(r.focal) + "," + Fixed(r.focus);
+  return name + "," + std::to_string(r.frame) + "," + Num(r.position.x) + "," + Num(r.position.y) + "," +
+         Num(r.position.z) + "," + Num(r.rotationDeg.x) + "," + Num(r.rotationDeg.y) + "," +
+         Num(r.rotationDeg.z) + "," + Num(r.focal) + "," + Num(r.focus);
 }
 
 std::string FormatContainer(const BaseContainer& bc, BaseDocument* doc, int indent) {

@@ -474,7 +474,12 @@ BuildResult BuildDocument(const SceneFile& scene) {
   } catch (const Fault& f) {
     r.error.where = f.where;
     r.error.message = f.message;
+    PlaceError(scene, &r.error);
+  } catch (const std::bad_alloc&) {
+    r.error.where = {};
+    r.error.message = "out of memory building the document";
   }
+  if (r.doc == nullptr) r.refs.clear();
   return r;
 }
 

@@ -5,6 +5,12 @@
 
 namespace vchost {
 
+void PlaceError(const SceneFile& scene, SceneError* e) {
+  if (e->where.pos.line > 0 || scene.text == nullptr) return;
+  if (e->where.pointer.empty() && !e->where.key) return;  // nothing in the file to point at
+  e->where.pos = JsonPositions::Find(*scene.text, e->where.pointer, e->where.key);
+}
+
 std::string SceneError::Format() const {
   std::string s = file;
   if (where.pos.line > 0) s += ":" + std::to_string(where.pos.line) + ":" + std::to_string(where.pos.column);

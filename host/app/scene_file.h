@@ -18,6 +18,7 @@
 // short forms number (Float), true/false (Bool), text (String), [x, y, z] (Vector), null (none).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,10 +34,12 @@ constexpr size_t kMaxSceneBytes = 64u << 20;  // a scene is text a person edits;
 constexpr int kMaxContainerDepth = 64;        // the same limit as HyperFile containers
 constexpr int kMaxObjectDepth = 128;
 
-// Where a model item came from: JSON pointer plus line and column in its file.
+// Where a model item came from: its JSON pointer; the line and column in its file are looked up
+// (PlaceError) only when an error is reported, so reading keeps no index of every value.
 struct Where {
   std::string pointer;
-  TextPos pos;
+  TextPos pos;        // 0:0 until placed
+  Bool key = false;   // the member's key rather than its value (an unknown field)
 };
 
 struct SceneError {
@@ -192,6 +195,7 @@ struct Action {
 struct SceneFile {
   std::string path;    // as given to ParseScene
   std::string folder;  // absolute folder that relative paths in the file start from
+  std::shared_ptr<const std::string> text;  // the file's text, to place errors found later
   DocumentSpec document;
   std::vector<ObjectSpec> objects;
   std::vector<Action> actions;
@@ -201,6 +205,9 @@ struct ParseResult {
   std::optional<SceneFile> scene;  // set on success
   SceneError error;                // set on failure
 };
+
+// Gives e the line and column of its pointer in scene's text, unless it has them already.
+void PlaceError(const SceneFile& scene, SceneError* e);
 
 // Parses scene text; `path` names the file in messages and gives the folder that
 // relative file names start from. Never throws.

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "scene_file.h"
@@ -49,7 +51,7 @@ Bool ParseInt32Key(const std::string& s, Int32* out) {
 
 class Reader {
  public:
-  Reader(const JsonPositions& positions, std::string folder) : pos_(positions), folder_(std::move(folder)) {}
+  explicit Reader(std::string folder) : folder_(std::move(folder)) {}
 
   SceneFile Scene(const Json& j) {
     SceneFile scene;
@@ -73,16 +75,16 @@ class Reader {
   }
 
  private:
-  const JsonPositions& pos_;
   std::string folder_;
 
   static std::string Ptr(const std::string& p, size_t i) { return p + "/" + std::to_string(i); }
   static std::string Ptr(const std::string& p, const std::string& key) { return p + "/" + EscapePointerToken(key); }
-  Where At(const std::string& ptr) const { return {ptr, pos_.Value(ptr)}; }
+  // The place in the file is found from the pointer only when an error is reported.
+  static Where At(const std::string& ptr) { return {ptr, {}}; }
 
   [[noreturn]] void Fail(const std::string& ptr, const std::string& msg) const { throw Fault{At(ptr), msg}; }
   [[noreturn]] void FailKey(const std::string& ptr, const std::string& msg) const {
-    throw Fault{{ptr, pos_.Key(ptr)}, msg};
+    throw Fault{{ptr, {}, true}, msg};
   }
 
   // j must be an object holding only `allowed` keys (and every `required` one).
@@ -608,39 +610,46 @@ class Reader {
 ParseResult ParseScene(std::string_view text, const std::string& path) {
   ParseResult r;
   r.error.file = path;
-  Json j;
+  // Running out of memory on a huge scene is a scene error like any other, never an abort.
   try {
-    j = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // Keep nlohmann's reason, drop its own "[json.exception...] parse error at line L, column C: " prefix.
-    std::string what = e.what();
-    const size_t colon = what.find(": ");
-    if (colon != std::string::npos) what = what.substr(colon + 2);
-    r.error.where.pos = PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    r.error.message = what;
-    return r;
-  } catch (const std::exception& e) {
-    r.error.message = e.what();
-    return r;
-  }
-  JsonPositions positions;
-  if (!positions.Scan(text)) {
-    r.error.where.pos = positions.errorPos();
-    r.error.message = positions.error();
-    return r;
-  }
-  std::error_code ec;
-  fs::path abs = fs::absolute(fs::path(path), ec);
-  const std::string folder = ec ? std::string(".") : abs.parent_path().lexically_normal().string();
-  try {
-    Reader reader(positions, folder);
-    r.scene = reader.Scene(j);
-    r.scene->path = path;
-    r.scene->folder = folder;
-  } catch (const Fault& f) {
-    r.error.where = f.where;
-    r.error.message = f.message;
+    Json j;
+    try {
+      j = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+      // Keep nlohmann's reason, drop its own "[json.exception...] parse error at line L, column C: " prefix.
+      std::string what = e.what();
+      const size_t colon = what.find(": ");
+      if (colon != std::string::npos) what = what.substr(colon + 2);
+      r.error.where.pos = PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
+      r.error.message = what;
+      return r;
+    }
+    JsonPositions positions;
+    if (!positions.Scan(text)) {
+      r.error.where.pos = positions.errorPos();
+      r.error.message = positions.error();
+      return r;
+    }
+    std::error_code ec;
+    fs::path abs = fs::absolute(fs::path(path), ec);
+    const std::string folder = ec ? std::string(".") : abs.parent_path().lexically_normal().string();
+    try {
+      Reader reader(folder);
+      r.scene = reader.Scene(j);
+      r.scene->path = path;
+      r.scene->folder = folder;
+      r.scene->text = std::make_shared<const std::string>(text);
+    } catch (const Fault& f) {
+      r.error.where = f.where;
+      r.error.where.pos = JsonPositions::Find(text, f.where.pointer, f.where.key);
+      r.error.message = f.message;
+    }
+  } catch (const std::bad_alloc&) {
+    r.scene.reset();
+    r.error.where = {};
+    r.error.message = "out of memory reading the scene";
   } catch (const std::exception& e) {  // nlohmann type errors the checks above did not foresee
+    r.scene.reset();
     r.error.message = e.what();
   }
   return r;
@@ -655,13 +664,18 @@ ParseResult LoadSceneFile(const std::string& path) {
     return r;
   }
   std::string text;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxSceneBytes) {
-      r.error.message = "the scene file is larger than " + std::to_string(kMaxSceneBytes >> 20) + " MiB";
-      return r;
+  try {
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+      text.append(buf, static_cast<size_t>(in.gcount()));
+      if (text.size() > kMaxSceneBytes) {
+        r.error.message = "the scene file is larger than " + std::to_string(kMaxSceneBytes >> 20) + " MiB";
+        return r;
+      }
     }
+  } catch (const std::bad_alloc&) {
+    r.error.message = "out of memory reading the scene";
+    return r;
   }
   return ParseScene(text, path);
 }

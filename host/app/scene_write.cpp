@@ -13,13 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Json VecJson(const Vector& v) { return Json::array({v.x, v.y, v.z}); }
-
+// Non-finite numbers as the reader takes them: the JSON library would write null.
 Json NumJson(Float f) {
   if (std::isnan(f)) return "nan";
   if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
   return f;
 }
+
+Json VecJson(const Vector& v) { return Json::array({NumJson(v.x), NumJson(v.y), NumJson(v.z)}); }
 
 Json TimeJson(const BaseTime& t) { return Json::array({t.GetNumerator(), t.GetDenominator()}); }
 
@@ -37,7 +38,7 @@ Json ValueJson(const Value& v) {
     case K::Vector: {
       const Vector x = v.data.GetVector();
       if (std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z)) return VecJson(x);
-      return {{"vector", Json::array({NumJson(x.x), NumJson(x.y), NumJson(x.z)})}};
+      return {{"vector", VecJson(x)}};
     }
     case K::Matrix: {
       const Matrix m = v.data.GetMatrix();

@@ -73,6 +73,11 @@ class Session {
       std::cerr << "vchost: cannot write " << opt_.csv << "\n";
       rc = kExitFailed;
     }
+    // A reader that stopped early (a pipe into head) costs the output, not the run: the CSV file is whole.
+    if (rc == kExitOk && !std::cout) {
+      std::cerr << "vchost: the output was closed early" << (csvOpen_ ? "; every row is in " + opt_.csv : "") << "\n";
+      rc = kExitFailed;
+    }
     return rc;
   }
 
@@ -126,7 +131,8 @@ class Session {
     return kExitOk;
   }
 
-  int SceneFault(const SceneError& e) {
+  int SceneFault(SceneError e) {
+    PlaceError(scene_, &e);
     Flush();
     std::cerr << e.Format() << "\n";
     return kExitUsage;
@@ -211,9 +217,11 @@ class Session {
         Line(CsvHeader());
         rowHeader_ = true;
       }
+      // Each row leaves at once, so an interrupted run keeps what it printed.
       const std::string line = CsvLine(row);
       Line(line);
-      if (csvOpen_) csv_ << line << "\n";
+      std::cout << std::flush;
+      if (csvOpen_) csv_ << line << "\n" << std::flush;
     }
   }
 

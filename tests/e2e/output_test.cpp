@@ -1,7 +1,10 @@
 // What vchost prints: the status bar line, camera rows and the container dump.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "output.h"
 
@@ -26,15 +29,23 @@ TEST(StatusLine, DrawsOneLineAndClosesItBeforeOtherOutput) {
   EXPECT_EQ(tty.str(), "\r[status] [##########..........] 50%\r[status] [####################] 140%\n");
 }
 
-TEST(CameraRows, AreFixedPointCsvWithQuotedNames) {
+TEST(CameraRows, PrintEachValueInTheShortestTextThatReadsBackExactly) {
   CameraRow r;
   r.camera = "Cam";
   r.frame = -3;
-  r.position = Vector(1.0, -0.0000001, 1e6);
-  r.rotationDeg = Vector(-90.0, 0.5, 180.0);
-  r.focal = 36.0;
+  r.position = Vector(1.0, -0.0, 1e6);
+  r.rotationDeg = Vector(-90.0, 0.1 + 0.2, 1.0 / 3.0);
+  r.focal = 1e-7;  // six decimals would print 0.000000
   r.focus = 2000.125;
-  EXPECT_EQ(CsvLine(r), "Cam,-3,1.000000,0.000000,1000000.000000,-90.000000,0.500000,180.000000,36.000000,2000.125000");
+  const std::string line = CsvLine(r);
+  EXPECT_EQ(line.substr(0, 17), "Cam,-3,1,0,1e+06,") << line;  // -0 prints as 0
+  std::vector<std::string> cells;
+  std::stringstream in(line);
+  for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+  ASSERT_EQ(cells.size(), 10u) << line;
+  const Float want[] = {1.0, 0.0, 1e6, -90.0, 0.1 + 0.2, 1.0 / 3.0, 1e-7, 2000.125};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(std::strtod(cells[i + 2].c_str(), nullptr), want[i]) << cells[i + 2];
+
   r.camera = "A, \"B\"";
   EXPECT_EQ(CsvLine(r).substr(0, 12), "\"A, \"\"B\"\"\",-");
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,7 @@ class Describer {
   std::ostringstream out_;
 
   static std::string Hex(Float f) {
+    if (std::isnan(f)) return "nan";  // a file cannot tell one NaN from another
     char b[64];
     std::snprintf(b, sizeof b, "%a", f);
     return b;
@@ -305,6 +307,29 @@ TEST_F(SceneDoc, DocumentReferencesMustName) {
     EXPECT_EQ(r.error.where.pointer, c.pointer) << c.document;
     EXPECT_NE(r.error.message.find(c.message), std::string::npos) << r.error.Format();
   }
+}
+
+// Non-finite numbers anywhere (transforms, parameters, matrices, spline knots, keys) load,
+// play, and save as text that loads again to the same document.
+TEST_F(SceneDoc, NonFiniteNumbersSaveAndLoadBackToTheSameDocument) {
+  const BuildResult first = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "name": "Cam",
+      "position": ["nan", 0, "inf"], "rotation": ["-inf", 0, 0], "scale": [1, "nan", 1],
+      "params": {"500": {"float": "nan"}},
+      "tracks": [{"param": [903, 1000], "keys": [{"frame": 0, "value": "nan"}, {"frame": 4, "value": "-inf"}]}],
+      "tags": [{"type": "TestTag", "params": {"1000": {"float": "inf"},
+        "5000": {"matrix": [["inf", 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]},
+        "5001": {"vector": [0, "nan", 0]},
+        "5002": {"spline": [{"pos": ["nan", 0, 0], "left": [0, "-inf", 0], "right": [0, 0, "inf"]}]}}}]}]})"));
+  ASSERT_NE(first.doc, nullptr) << first.error.Format();
+  for (Int32 f = 0; f <= 5; ++f) host::EvaluateFrame(first.doc, f);
+
+  std::vector<std::string> warnings;
+  const std::string text = WriteScene(CaptureDocument(first.doc, &warnings, &first.refs));
+  EXPECT_EQ(text.find("null"), std::string::npos) << text;
+  const BuildResult second = BuildDocument(ParseOk(text));
+  ASSERT_NE(second.doc, nullptr) << second.error.Format() << "\n" << text;
+  EXPECT_EQ(Describer(second.doc).Text(), Describer(first.doc).Text()) << text;
+  EXPECT_EQ(WriteScene(CaptureDocument(second.doc, &warnings, &second.refs)), text);
 }
 
 TEST_F(SceneDoc, ShortNumbersTakeTheTagParametersType) {

@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad frames", "{\"actions\": [{\"do\": \"play\", \"frames\": \"0:x\"}]}", "1:39", "/actions/0/frames",
                 "bad frames"},
         BadCase{"version", "{\"version\": 2}", "1:13", "/version", "unsupported version 2"},
+        // Places are found by walking the text: escaped keys, brackets and quotes inside skipped texts.
+        BadCase{"escaped key", "{\"document\": {\"a/b~c\": 1}}", "1:15", "/document/a~1b~0c", "unknown field"},
+        BadCase{"after a tricky text", "{\"document\": {\"view\": \"x]}\\\",\",\n \"fps\": \"thirty\"}}", "2:9",
+                "/document/fps", "expected a whole number"},
+        BadCase{"third action", "{\"actions\": [{\"do\": \"undo\"}, {\"do\": \"save\", \"file\": \"[{.json\"},\n  {\"do\": 3}]}",
+                "2:10", "/actions/2/do", "expected a text"},
         BadCase{"range upside down", "{\"document\": {\"minFrame\": 10, \"maxFrame\": 5}}", "1:43",
                 "/document/maxFrame", "below minFrame"},
         BadCase{"nesting", "{\"objects\": " + Nested(300) + "}", "1:268", "", "nesting deeper"},

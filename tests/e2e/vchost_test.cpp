@@ -1,8 +1,11 @@
 // The vchost program as a person runs it: the test module beside it, scene files in, rows and messages out.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +123,20 @@ TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
   EXPECT_EQ(Rows(all.out).find("Camera,4,"), std::string::npos);
 }
 
+TEST_F(Vchost, WritesTheWholeCsvWhenTheOutputPipeClosesEarly) {
+  // Far more rows than a pipe buffers, so vchost is still writing when head has gone.
+  const fs::path scene = Scene("long.json", R"({"document": {"maxFrame": 6000},
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestTag"}]}]})");
+  const fs::path csv = dir_ / "rows.csv", err = dir_ / "stderr.txt";
+  const std::string cmd = std::string(VCHOST) + " --prefs " + Quoted(dir_ / "prefs") + " play " + Quoted(scene) +
+                          " --csv " + Quoted(csv) + " 2>" + Quoted(err) + " | head -n 1 >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string rows = ReadText(csv);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6002);  // the header and frames 0 to 6000
+  EXPECT_NE(rows.find("\nCamera,6000,6001,"), std::string::npos);
+  EXPECT_NE(ReadText(err).find("the output was closed early"), std::string::npos) << ReadText(err);
+}
+
 TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   const fs::path scene = Scene("actions.json", R"({
     "document": {"maxFrame": 20},
@@ -144,17 +161,17 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   EXPECT_TRUE(HasLinesInOrder(r.out, {
       "[console] TestModule started on host 20999",
       "camera,frame,x,y,z,h,p,b,focal,focus",
-      "Camera,0,2.500000,",
-      "Camera,1,5.000000,",
-      "Camera,5,7.500000,",
+      "Camera,0,2.5,",
+      "Camera,1,5,",
+      "Camera,5,7.5,",
       "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
-      "Camera,6,6.500000,",
+      "Camera,6,6.5,",
       "[action] command 1000002",
       "[saved] " + (dir_ / "with-null.json").string(),
       "[action] undo",
       "[saved] " + (dir_ / "without-null.json").string(),
       "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
-      "Camera,7,9.000000,",
+      "Camera,7,9,",
       "[action] icon of \"TestTag\" on \"Camera\" -> none",
       "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
       "  1000        Float      2.5",
@@ -276,6 +293,37 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// The reader's memory follows the scene's size, not its values times their depth: deeply nested
+// arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
+// times the file's size.
+TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
+  const std::string unit = std::string(250, '[') + std::string(250, ']');
+  std::string text = "{\"actions\": [";
+  for (size_t n = 0; text.size() < (4u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
+  text += "]}";
+  const fs::path scene = Scene("nested.json", text);
+  const fs::path err = dir_ / "stderr.txt";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
+    ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(ReadText(err).find(":1:14: /actions/0: expected an action object"), std::string::npos) << ReadText(err);
+  const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+  EXPECT_LT(peakBytes, 100L * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+}
 
 TEST_F(Vchost, RefusesBadCommandLines) {
   const std::string scene = Quoted(kScenes / "play.json");
