@@ -103,6 +103,14 @@ def scene_seeds():
         % ("x," * 300))
 
 
+    # Non-finite values: what save writes of them must load again as the same document.
+    put("scene", "non_finite.json",
+        '{"version": 1, "objects": [{"type": "null", "name": "N", "position": ["nan", 0, "inf"],\n'
+        ' "params": {"500": {"float": "nan"}}},\n'
+        ' {"type": "camera", "name": "Camera", "tags": [{"type": "VorbinCam", "params": {"6020": {"float": "-inf"},\n'
+        ' "6190": {"matrix": [["inf", 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]}}}]}]}\n')
+
+
 def trigger_seeds():
     cases = {
         "empty": "", "placeholder": "Numbers seperated by commas", "placeholder_lower": "numbers seperated by commas",
