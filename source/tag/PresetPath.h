@@ -25,3 +25,13 @@ class PresetPath : public BaseData {
   Filename fullPath;         // listed folder + fileName
   Filename folder;           // the category folder it was found in, or "User"
 };
+
+// The order of preset entries and category folders, by fileName alone. A name's prefix is the
+// text before its first "_" (empty when it has none or starts with "_"). Names with a prefix
+// come first: shorter prefix first ("09" before "010"), then the prefix as text, then the name
+// lower-cased, then the name as it is. Names without a prefix follow, by the name lower-cased,
+// then as it is. A strict total order, so every sort of one list gives the same result.
+class PresetSort {
+ public:
+  static Bool LessThan(PresetPath a, PresetPath b);
+};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "hostsdk/c4d.h"
+#include "tag/PresetIds.h"
 #include "tag/PresetPath.h"
 #include "tag/Triggers.h"
 
@@ -83,6 +84,9 @@ class VorbinCamClass : public TagData {
   virtual Vector SpringCurrent(Float lag, Float decay, Vector energy, Vector current, Vector target);
   virtual Float SpringFloatEnergy(Float lag, Float decay, Float energy, Float current, Float target);
   virtual Float SpringFloatCurrent(Float lag, Float decay, Float energy, Float current, Float target);
+  // Gives parameter `id` of `data` its fixed reset value (36 parameters have one; SetBool for the
+  // toggles, SetFloat for the rest, SEED included); writes nothing for any other ID. Always true.
+  virtual Bool SetPresets(Int32 id, BaseContainer* data);
   // Smoothing value -> (lag, decay). An output whose curve cannot be allocated is left as it was.
   virtual void PosSmoothing(Float smoothing, Float& lag, Float& decay);
   virtual void PosShakeSmoothing(Float smoothing, Float& lag, Float& decay);
@@ -153,9 +157,43 @@ class VorbinCamClass : public TagData {
                                    Float ratioP, Float ratioB, Float shakeSpeed, Float shakeClock,
                                    Float shakeSmoothing, Float slowWeight, Float mediumWeight, Float fastWeight,
                                    Float frame, Float intensityFactor);
+  // Rebuilds luckyPool, the shuffled containers of every preset that moves the camera (one of
+  // JOLT_INTERVAL and the nine band weights not 0), from the built-in categories and the user
+  // folder. The root is built from the module folder, never taken from PRESET_ROOT. Files that
+  // do not read and subfolders are skipped; a failed read of a motion value leaves the pool as
+  // it was. Uses rand, never seeds it.
+  virtual void CollectAllContainers(BaseContainer* data);
+  // Rebuilds categoryPresets and presetNames for the CATEGORY of `data` (a built-in category,
+  // CATEGORY_ALL or CATEGORY_USER): every readable preset file with a non-empty PRESET_NAME,
+  // ordered by PresetSort, at most PRESET_MENU_CAPACITY. The Filename is not used. When CATEGORY
+  // cannot be read both lists stay as they are.
+  virtual void AlphabetizePresets(Filename unused, BaseContainer* data);
+  // Rebuilds categoryFolders (listing order), sortedCategoryFolders (PresetSort) and
+  // categoryNames (display names) from the built-in root's subfolders. A root that cannot be
+  // listed empties all three. Neither argument is used.
+  virtual void AlphabetizeFolders(Filename unused, BaseContainer* data);
   // Rebuilds joltTriggers from the trigger text (JOLT_CUSTOM_TRIGGER) of `data`; an empty
   // text is replaced by the placeholder. A failed read changes nothing.
   virtual void CollectTriggers(BaseContainer* data);
+  // Applies `preset` to `data` and records it as applied under the current PRESET: every
+  // parameter the preset marks with a usable value (readable, not empty, finite, of a type the
+  // tag's entry takes) is copied, every other parameter is reset by SetPresets; then the trigger
+  // list is rebuilt. With PRESET at PRESET_CUSTOM only the record is cleared.
+  virtual void SetPresetIndexFieldAndPresets(BaseContainer* data, BaseContainer preset);
+  // Takes over a new Preset menu value: records it in LAST_PRESET and applies the chosen file of
+  // categoryPresets (rebuilt first when it was built for another category). A file that does not
+  // read applies nothing and leaves the menu at Custom; so do Custom, the blank entries and any
+  // value beyond the list.
+  virtual void RunPresetCycleCode(BaseContainer* data);
+  // Copies the files of the import folder's subfolders into the library: "User" into the user
+  // folder, any other subfolder into the built-in category of the same display name (created
+  // when there is none), a file of the same display name replaced in place. The import folder
+  // itself never changes; stray files and subfolders are skipped.
+  virtual void ImportUserPresets();
+
+  // Rebuilds categoryPresets when it was built for another category than the CATEGORY of
+  // `data` (or never): a stored PRESET is a position in the list of its own category.
+  void EnsurePresetsForCategory(BaseContainer* data);
 
   // Caches, in declaration order.
   TriggerList joltTriggers;  // marked frames only; read like an array of Bool by frame
@@ -165,4 +203,9 @@ class VorbinCamClass : public TagData {
   maxon::BaseArray<String> presetNames;
   maxon::BaseArray<PresetPath> categoryPresets;
   maxon::BaseArray<String> sortedCategoryFolders;
+  // Which category categoryPresets was built for (PresetListKey); empty before the first build.
+  String categoryPresetsKey;
+
+  // The key of the list that CATEGORY value c selects with the folders as they stand now.
+  String PresetListKey(Int32 c) const;
 };

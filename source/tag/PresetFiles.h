@@ -1,0 +1,54 @@
+// Preset files and folders: the one reader every part of the library uses, the writer, and
+// where the folders lie.
+//
+// A preset file is a HyperFile with the identifier 'temp' holding exactly one container
+// (PresetIds.h gives its entries). File and category folder names are a numeric ordering
+// prefix, "_", and the name; menus show the text after the first "_".
+//
+// Folders:
+//   built-in root    GeGetPluginPath()/res/Presets, one subfolder per category
+//   import folder    GeGetPluginPath()/Imports
+//   user folder      USER_PRESET_FOLDER of the tag plug-in's world data; by default
+//                    R/plugins/VorbinCam/User, R being the parent of the preferences folder
+//   export folder    R/plugins/VorbinCam/Exports, whichever user folder is chosen
+#pragma once
+
+#include "hostsdk/c4d.h"
+
+// True for the IDs of 6000..6210 that travel with a preset: all but INPUT_CAMERA (6001),
+// OVERALL_SCALE (6022), FOCUS_OBJECT (6057), TARGET_OBJECT (6068) and PRESET_PATH (6178).
+Bool IsPresetParameter(Int32 id);
+
+// Reads the preset file at `path` into *out. False, with *out untouched, when the file does not
+// open as a 'temp' HyperFile or its one container does not read (truncated, damaged, a folder).
+// The host shows no dialog for a file that does not open.
+Bool ReadPresetFile(const Filename& path, BaseContainer* out);
+// Writes `preset` as the preset file at `path` (replacing the file only once it is written whole).
+Bool WritePresetFile(const Filename& path, const BaseContainer& preset);
+
+// The text after the first "_" of a file or folder name; a name without "_" whole.
+String PresetDisplayName(const String& name);
+// What the import matches names by: the display name in lower case.
+String PresetMatchName(const String& name);
+// The name a new preset file gets in `folder`: "0", the number of entries of the folder that
+// are not folders (presets or not), "_" and the typed name. The typed name is kept as it is; a
+// typed "/" would make a path below the folder, never one outside it (Filename::operator+).
+String NewPresetFileName(const Filename& folder, const String& typedName);
+
+// GeGetPluginPath()/res/Presets, built afresh (never taken from PRESET_ROOT of a tag).
+Filename BuiltInPresetRoot();
+// GeGetPluginPath()/Imports.
+Filename PresetImportFolder();
+// R/plugins/VorbinCam, R the parent of the preferences folder.
+Filename PresetHomeFolder();
+// PresetHomeFolder()/Exports.
+Filename PresetExportFolder();
+// USER_PRESET_FOLDER of the world plug-in data; empty when there is no world data (the user
+// folder then lists nothing) or no entry.
+Filename UserPresetFolder();
+// Finds the user preset folder, creating the default folders where needed: the recorded
+// USER_PRESET_FOLDER when it names an existing folder, else PresetHomeFolder()/User after
+// creating plugins, VorbinCam, User and Exports as far as they are missing. Records the result
+// as USER_PRESET_FOLDER when the world data exists. Folders that cannot be created are not
+// reported: the result may then not exist.
+Filename FindOrCreateUserPresetFolder();
