@@ -2,5 +2,8 @@
 # compiled into vorbincam_core by source/CMakeLists.txt.
 set(VC_PRESET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/presetfiles.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/presets_pending.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/catalogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/import.cpp
 )

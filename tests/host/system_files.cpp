@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/hyperfile.h"
 #include "system_fixture.h"
 
 namespace {
@@ -82,6 +83,68 @@ TEST_F(SystemTest, KillDeletesOneFileAndNoFolder) {
   EXPECT_FALSE(GeFKill(Path("f")));
   EXPECT_FALSE(GeFKill(Path("d")));
   EXPECT_TRUE(fs::is_directory(Str("d")));
+}
+
+// A name holding a NUL would reach the system cut at the NUL, naming another file: writing
+// "02_x\0y" used to replace "02_x". Every file call and HyperFile refuses such a name.
+TEST_F(SystemTest, NamesHoldingNulAreRefusedEverywhere) {
+  WriteText(Str("02_x"), "keep");
+  fs::create_directories(Str("dir"));
+  const Filename nulFile(String(Str("02_x") + std::string("\0y", 2)));
+  ASSERT_NE(nulFile.GetString().GetUtf8().find('\0'), std::string::npos);
+
+  EXPECT_FALSE(GeFExist(nulFile));
+  EXPECT_FALSE(GeFKill(nulFile));
+  EXPECT_FALSE(GeFCopyFile(Path("02_x"), nulFile, GE_FCOPY_OVERWRITE));
+  EXPECT_FALSE(GeFCopyFile(nulFile, Path("copy"), 0));
+  EXPECT_FALSE(GeFCreateDir(Filename(String(Str("dir") + std::string("\0z", 2)))));
+  EXPECT_TRUE(List(Filename(String(Str("dir") + std::string("\0", 1)))).empty());
+
+  BaseContainer bc;
+  bc.SetInt32(1, 7);
+  std::string why;
+  EXPECT_FALSE(host::WriteHyperFile(nulFile, HYPERFILE_IDENT_TEMP, bc, &why));
+  EXPECT_NE(why.find("NUL"), std::string::npos) << why;
+  EXPECT_FALSE(host::ReadHyperFile(nulFile, HYPERFILE_IDENT_TEMP, &bc, &why));
+  AutoAlloc<HyperFile> hf;
+  ASSERT_NE(hf, nullptr);
+  EXPECT_FALSE(hf->Open(HYPERFILE_IDENT_TEMP, nulFile, FILEOPEN::WRITE, FILEDIALOG::NONE));
+  EXPECT_FALSE(hf->Open(HYPERFILE_IDENT_TEMP, nulFile, FILEOPEN::READ, FILEDIALOG::NONE));
+
+  EXPECT_EQ(ReadText(Str("02_x")), "keep");
+  EXPECT_TRUE(fs::is_directory(Str("dir")));
+  EXPECT_FALSE(fs::exists(Str("copy")));
+}
+
+// The copy, delete and folder creation switches fail their exact path (or every one, for an
+// empty path) and leave the disk as it was; other paths work on.
+TEST_F(SystemTest, CopyKillAndCreateDirFaults) {
+  WriteText(Str("src"), "new");
+  WriteText(Str("dst"), "old");
+  host::Faults& faults = Host::Get().faults;
+  faults.FailFileCopy(Path("dst"));
+  faults.FailFileKill(Path("src"));
+  faults.FailCreateDir(Path("made"));
+  EXPECT_FALSE(GeFCopyFile(Path("src"), Path("dst"), GE_FCOPY_OVERWRITE));
+  EXPECT_EQ(ReadText(Str("dst")), "old");
+  EXPECT_TRUE(GeFCopyFile(Path("src"), Path("other"), 0));
+  EXPECT_FALSE(GeFKill(Path("src")));
+  EXPECT_TRUE(fs::exists(Str("src")));
+  EXPECT_TRUE(GeFKill(Path("other")));
+  EXPECT_FALSE(GeFCreateDir(Path("made")));
+  EXPECT_FALSE(fs::exists(Str("made")));
+  EXPECT_TRUE(GeFCreateDir(Path("fine")));
+
+  faults.Reset();
+  faults.FailFileCopy(Filename());
+  faults.FailFileKill(Filename());
+  faults.FailCreateDir(Filename());
+  EXPECT_FALSE(GeFCopyFile(Path("src"), Path("any"), 0));
+  EXPECT_FALSE(GeFKill(Path("dst")));
+  EXPECT_FALSE(GeFCreateDir(Path("any")));
+  faults.Reset();
+  EXPECT_TRUE(GeFCopyFile(Path("src"), Path("dst"), GE_FCOPY_OVERWRITE));
+  EXPECT_EQ(ReadText(Str("dst")), "new");
 }
 
 }  // namespace

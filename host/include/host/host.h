@@ -53,6 +53,14 @@ class Faults {
   // HyperFile::ReadContainer of a file opened from that exact path fails; an empty path fails every read.
   void FailFileRead(const Filename& path) { fileReads_.push_back(path); }
   Bool FileReadFails(const Filename& path) const;
+  // GeFCopyFile onto that exact target, GeFKill of that exact file and GeFCreateDir of that
+  // exact folder fail without touching the disk; an empty path fails every such call.
+  void FailFileCopy(const Filename& dest) { fileCopies_.push_back(dest); }
+  Bool FileCopyFails(const Filename& dest) const { return Listed(fileCopies_, dest); }
+  void FailFileKill(const Filename& path) { fileKills_.push_back(path); }
+  Bool FileKillFails(const Filename& path) const { return Listed(fileKills_, path); }
+  void FailCreateDir(const Filename& path) { createDirs_.push_back(path); }
+  Bool CreateDirFails(const Filename& path) const { return Listed(createDirs_, path); }
 
   Bool emptySettings = false;         // BaseDocument::GetData(GENERAL) is empty
   Bool inputStateFails = false;       // GetInputState answers false
@@ -80,6 +88,14 @@ class Faults {
   std::vector<Int32> containerReads_;
   std::vector<Filename> fileOpens_;
   std::vector<Filename> fileReads_;
+  std::vector<Filename> fileCopies_;
+  std::vector<Filename> fileKills_;
+  std::vector<Filename> createDirs_;
+  static Bool Listed(const std::vector<Filename>& list, const Filename& path) {
+    for (const Filename& f : list)
+      if (f.IsEmpty() || f == path) return true;
+    return false;
+  }
 };
 
 // What the scripted user answers. Without an answer a question is No, a rename or folder choice is cancelled.

@@ -17,7 +17,8 @@ namespace host {
 void* AllocClear(size_t size);
 void Free(void* p);
 
-// Files. A path is a Filename's text; an empty name answers false everywhere.
+// Files. A path is a Filename's text; an empty name, or one holding a NUL character (which the
+// system would cut there, naming another file), answers false everywhere and lists nothing.
 // isFolder: true asks for a folder, false for anything that is not a folder.
 Bool FileExists(const Filename& name, Bool isFolder);
 // Creates one folder; false when it exists or its parent is missing.

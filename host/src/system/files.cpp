@@ -14,7 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string PathText(const Filename& f) { return f.GetString().GetUtf8(); }
+// The system path of a name, or "" (refused everywhere) when it holds a NUL: the system calls
+// would cut it there and act on another file.
+std::string PathText(const Filename& f) {
+  std::string p = f.GetString().GetUtf8();
+  if (p.find('\0') != std::string::npos) return std::string();
+  return p;
+}
 
 struct Entry {
   std::string name;
@@ -69,7 +75,7 @@ Bool FileExists(const Filename& name, Bool isFolder) {
 
 Bool CreateFolder(const Filename& name) {
   const std::string p = PathText(name);
-  if (p.empty()) return false;
+  if (p.empty() || Host::Get().faults.CreateDirFails(name)) return false;
   std::error_code ec;
   // create_directory makes exactly one level: a missing parent fails, an existing folder answers false.
   return fs::create_directory(p, ec) && !ec;
@@ -77,7 +83,7 @@ Bool CreateFolder(const Filename& name) {
 
 Bool CopyFile(const Filename& source, const Filename& dest, Int32 flags) {
   const std::string from = PathText(source), to = PathText(dest);
-  if (from.empty() || to.empty()) return false;
+  if (from.empty() || to.empty() || Host::Get().faults.FileCopyFails(dest)) return false;
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) return false;
   const fs::file_status target = fs::status(to, ec);
@@ -93,7 +99,7 @@ Bool CopyFile(const Filename& source, const Filename& dest, Int32 flags) {
 
 Bool KillFile(const Filename& name) {
   const std::string p = PathText(name);
-  if (p.empty()) return false;
+  if (p.empty() || Host::Get().faults.FileKillFails(name)) return false;
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(p, ec);
   if (ec || !fs::exists(st) || fs::is_directory(st)) return false;

@@ -390,11 +390,23 @@ Bool CheckHeader(Reader& r, Int32 ident) {
   return true;
 }
 
-std::string PathText(const Filename& f) { return f.GetString().GetUtf8(); }
+// For messages: a NUL shows as "\0".
+std::string PathText(const Filename& f) {
+  std::string p = f.GetString().GetUtf8();
+  for (size_t i = p.find('\0'); i != std::string::npos; i = p.find('\0', i + 2)) p.replace(i, 1, "\\0");
+  return p;
+}
+
+// The system would cut a name at a NUL and act on another file.
+Bool HasNul(const Filename& f) { return f.GetString().GetUtf8().find('\0') != std::string::npos; }
 
 // Reads a whole file of at most kHyperFileMaxBytes.
 Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::string& error) {
   const std::string p = PathText(path);
+  if (HasNul(path)) {
+    error = p + ": a file name may not hold a NUL character";
+    return false;
+  }
   std::error_code ec;
   if (p.empty() || !std::filesystem::is_regular_file(p, ec)) {
     error = p + ": no such file";
@@ -429,6 +441,10 @@ Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::s
 // Writes through a temporary file beside the target, renamed over it at the end.
 Bool CommitFileBytes(const Filename& path, const std::vector<unsigned char>& bytes, std::string& error) {
   const std::string p = PathText(path);
+  if (HasNul(path)) {
+    error = p + ": a file name may not hold a NUL character";
+    return false;
+  }
   if (bytes.size() > kHyperFileMaxBytes) {
     error = p + ": " + std::to_string(bytes.size()) + " bytes is larger than the 16 MiB a HyperFile may hold";
     return false;
@@ -545,6 +561,10 @@ class HyperFileImpl final : public HyperFile {
   Bool OpenFile(Int32 ident, const Filename& name, FILEOPEN mode) {
     if (Host::Get().faults.FileOpenFails(name)) {
       error_ = PathText(name) + ": cannot be opened (fault)";
+      return false;
+    }
+    if (HasNul(name)) {
+      error_ = PathText(name) + ": a file name may not hold a NUL character";
       return false;
     }
     if (mode == FILEOPEN::WRITE) {

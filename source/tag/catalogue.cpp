@@ -1,0 +1,129 @@
+// The preset catalogue: category folders and the presets of the selected category, sorted.
+#include "tag/PresetFiles.h"
+#include "tag/VorbinCam.h"
+
+namespace {
+
+// The text before the first "_"; empty when there is none or it starts the name.
+String Prefix(const String& name) {
+  Int32 pos = -1;
+  if (!name.FindFirst("_", &pos) || pos <= 0) return String();
+  return name.Left(pos);
+}
+
+// Appends the readable, named preset files of `folder` (subfolders are not entered).
+void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<PresetPath>& out) {
+  if (folder.IsEmpty()) return;
+  AutoAlloc<BrowseFiles> bf;
+  if (bf == nullptr) return;
+  bf->Init(folder, BROWSEFILES_FLAG_2);
+  while (bf->GetNext()) {
+    if (bf->IsDir()) continue;
+    const Filename file = bf->GetFilename();
+    PresetPath entry;
+    entry.fullPath = folder + file;
+    if (!ReadPresetFile(entry.fullPath, &entry.presetData)) continue;
+    if (entry.presetData.GetString(PRESET_NAME).IsEmpty()) continue;
+    entry.fileName = file.GetString();
+    entry.folder = folderName;
+    // An entry that cannot be appended for want of memory is dropped; the walk goes on.
+    out.Append(entry);
+  }
+}
+
+}  // namespace
+
+Bool PresetSort::LessThan(PresetPath a, PresetPath b) {
+  const String& an = a.fileName;
+  const String& bn = b.fileName;
+  const String ap = Prefix(an);
+  const String bp = Prefix(bn);
+  // Prefixed names first; among them the shorter prefix, so 09 goes before 010.
+  if (ap.IsEmpty() != bp.IsEmpty()) return !ap.IsEmpty();
+  if (!ap.IsEmpty()) {
+    if (ap.GetLength() != bp.GetLength()) return ap.GetLength() < bp.GetLength();
+    if (ap != bp) return ap < bp;
+  }
+  // Ties fall to the name ignoring case, then to the name itself: a strict total order, so the
+  // host's unstable sort still gives one result for one list.
+  const String al = an.ToLower();
+  const String bl = bn.ToLower();
+  if (al != bl) return al < bl;
+  return an < bn;
+}
+
+void VorbinCamClass::AlphabetizeFolders(Filename unused, BaseContainer* data) {
+  (void)unused;
+  (void)data;
+  sortedCategoryFolders.Reset();
+  AutoAlloc<BrowseFiles> bf;
+  if (bf == nullptr) {
+    // All three lists go together: names without folders would offer categories that lead nowhere.
+    categoryFolders.Reset();
+    categoryNames.Reset();
+    return;
+  }
+  bf->Init(BuiltInPresetRoot(), BROWSEFILES_FLAG_2);
+  maxon::BaseArray<PresetPath> folders;
+  while (bf->GetNext()) {
+    // A file lying in the root belongs to no category.
+    if (!bf->IsDir()) continue;
+    PresetPath entry;
+    entry.fileName = bf->GetFilename().GetString();
+    folders.Append(entry);
+  }
+  categoryFolders.Reset();
+  categoryNames.Reset();
+  for (const PresetPath& f : folders) categoryFolders.Append(f.fileName);
+  maxon::BaseSort<PresetSort>().Sort(folders);
+  for (const PresetPath& f : folders) {
+    sortedCategoryFolders.Append(f.fileName);
+    categoryNames.Append(PresetDisplayName(f.fileName));
+  }
+}
+
+void VorbinCamClass::AlphabetizePresets(Filename unused, BaseContainer* data) {
+  (void)unused;
+  if (data == nullptr) return;
+  GeData category;
+  if (!data->GetParameter(DescID(CATEGORY), category)) return;
+  const Int32 c = category.GetInt32();
+
+  maxon::BaseArray<PresetPath> found;
+  const Filename root = BuiltInPresetRoot();
+  if (c == CATEGORY_ALL) {
+    for (const String& folder : sortedCategoryFolders) CollectFolder(root + folder, Filename(folder), found);
+    CollectFolder(UserPresetFolder(), Filename("User"), found);
+  } else if (c == CATEGORY_USER) {
+    CollectFolder(UserPresetFolder(), Filename("User"), found);
+  } else if (c >= 0 && c < sortedCategoryFolders.GetCount()) {
+    const String& folder = sortedCategoryFolders[c];
+    CollectFolder(root + folder, Filename(folder), found);
+  }
+
+  maxon::BaseSort<PresetSort>().Sort(found);
+  categoryPresets.Reset();
+  presetNames.Reset();
+  // The menu holds so many entries; values from there on are no positions of the list.
+  for (const PresetPath& p : found) {
+    if (categoryPresets.GetCount() >= PRESET_MENU_CAPACITY) break;
+    categoryPresets.Append(p);
+  }
+  for (const PresetPath& p : categoryPresets) presetNames.Append(PresetDisplayName(p.fileName));
+  categoryPresetsKey = PresetListKey(c);
+}
+
+String VorbinCamClass::PresetListKey(Int32 c) const {
+  if (c == CATEGORY_ALL) return String("all:");
+  if (c == CATEGORY_USER) return String("user:");
+  if (c >= 0 && c < sortedCategoryFolders.GetCount()) return String("folder:") + sortedCategoryFolders[c];
+  return String("none:");
+}
+
+void VorbinCamClass::EnsurePresetsForCategory(BaseContainer* data) {
+  if (data == nullptr) return;
+  GeData category;
+  if (!data->GetParameter(DescID(CATEGORY), category)) return;
+  if (categoryPresetsKey.IsEmpty() || categoryPresetsKey != PresetListKey(category.GetInt32()))
+    AlphabetizePresets(Filename(), data);
+}
