@@ -36,6 +36,9 @@ Bool ParseArgs(int argc, const char* const* argv, Options* opt, std::string* err
     } else if (a == "--prefs") {
       if (!value(i, a, &v)) return false;
       opt->prefs = v;
+    } else if (a == "--modules") {
+      if (!value(i, a, &v)) return false;
+      opt->modules = v;
     } else if (a == "--plugins") {
       if (!value(i, a, &v)) return false;
       opt->pluginDirs.push_back(v);
@@ -62,18 +65,18 @@ Bool ParseArgs(int argc, const char* const* argv, Options* opt, std::string* err
     }
   }
   if (words.empty()) {
-    *error = "no command (play, run, save, dump; --help tells more)";
+    *error = "no command (play, run, save, dump, preset; --help tells more)";
     return false;
   }
   opt->command = words[0];
   const std::string& c = opt->command;
   const size_t want = c == "save" ? 3 : 2;
-  if (c != "play" && c != "run" && c != "save" && c != "dump") {
-    *error = "unknown command \"" + c + "\" (play, run, save, dump)";
+  if (c != "play" && c != "run" && c != "save" && c != "dump" && c != "preset") {
+    *error = "unknown command \"" + c + "\" (play, run, save, dump, preset)";
     return false;
   }
   if (words.size() != want) {
-    *error = c == "save" ? "save takes SCENE and OUT" : c + " takes one SCENE";
+    *error = c == "save" ? "save takes SCENE and OUT" : c == "preset" ? "preset takes one FILE" : c + " takes one SCENE";
     return false;
   }
   opt->scene = words[1];

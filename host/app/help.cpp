@@ -21,19 +21,23 @@ Usage:
   vchost [options] dump SCENE [--tag OBJECT]
       Prints the data container (ID, type, value per entry) of the plug-in tag
       on OBJECT, or of every plug-in tag.
+  vchost preset FILE
+      Prints a preset file's container as the host reads it (identifier 'temp').
   vchost --help
 
 Options:
   --prefs DIR        preferences folder (default ~/.vchost/prefs); DIR/../plugins
                      is the user plug-ins folder
   --plugins DIR      also load the modules in DIR (may be repeated)
+  --modules DIR      load the modules in DIR only (not plugins/ beside vchost nor
+                     the user plug-ins folder): a scratch copy of a module alone
   --host-version N   host version the modules see (default 20026)
   --edition N        host edition (default 0)
   --os N             operating system: 1 Windows, 2 macOS, 3 Linux (default 3)
   --csv FILE         also write the rows to FILE, with a header line
 
-Modules: every *.so below plugins/ beside vchost, below the user plug-ins folder
-and below each --plugins folder.
+Modules: every *.so below plugins/ beside vchost and below the user plug-ins
+folder (or below the --modules folder instead), and below each --plugins folder.
 
 Output: rows "camera,frame,x,y,z,h,p,b,focal,focus" (position, rotation h p b in
 degrees, focal length, focus distance; each value in the shortest text that
@@ -43,7 +47,8 @@ brackets: [module] [console] [host] [action] [dialog] [status] [web] [folder]
 [saved] [warning]. Errors go to stderr as FILE:LINE:COLUMN: /json/pointer: what.
 Modules that fail to load are reported on stderr and left out.
 Exit status: 0 done, 1 a file could not be written (the output too; the --csv
-file is still written whole), 2 a bad command line or a bad scene file (an action naming something that is not there included).
+file is still written whole), 2 a bad command line, a bad scene or preset file
+(an action naming something that is not there included).
 
 Scene file (JSON; unknown fields are errors; relative paths start at the scene
 file's folder):
@@ -61,7 +66,8 @@ file's folder):
   TAGSPEC  { "type": "PluginName" | ID, "name": "...",
              "container": { "ID": VALUE, ... }, "containerId": N   (replaces the
                                                   new tag's whole container)
-             "params": { "ID": VALUE, ... },  (then set one by one)
+             "params": { "ID": VALUE, ... },  (set one by one, after the
+                                               document's first evaluation)
              "tracks": [ TRACK, ... ] }
   TRACK    { "param": ID | [ID, ID] | [[ID, DTYPE, CREATOR], ...], "keys": [ KEY, ... ] }
   KEY      { "frame": N | "seconds": S, "value": X, "step": true, "data": VALUE }
@@ -73,14 +79,17 @@ file's folder):
            | {"container": { "ID": VALUE, ... }, "id": N}
            | {"priority": {"priority": N, "mode": N, "cameraDependent": B}}
            | {"spline": [ {"pos": [x, y, z], "left": [...], "right": [...], "flags": N}, ... ]}
-           A short-form number given to a tag parameter takes the parameter's
-           type: whole frames for a time, an Int32 for an integer.
+           A parameter takes the type its description gives: a bare number is
+           whole frames for a time, an Int32 for an integer, "nan", "inf" and
+           "-inf" are numbers for a real; a value that does not fit (a text
+           for a real, a number for a link) is an error.
   TAG      "OBJECT" (its first plug-in tag) | {"object": "OBJECT", "index": N (its
            N-th tag, from 0)}; left out: the document's only plug-in tag.
   ACTION   {"do": "play", "frames": "0:30"}             play (default: the range)
            {"do": "goto", "frame": 12}                  scrub to a frame
            {"do": "command", "command": "NAME" | ID}    run a command ("Camera": 5103)
-           {"do": "button", "tag": TAG, "id": ID}       press a button
+           {"do": "button", "tag": TAG, "id": ID}       press a button (not when
+                                                        greyed, unless "force": true)
            {"do": "set", "tag": TAG, "params": { "ID": VALUE, ... }}
            {"do": "doubleclick", "tag": TAG}
            {"do": "drop", "tag": TAG, "objects": ["OBJECT", ...], "shift": B, "ctrl": B}
@@ -95,8 +104,18 @@ file's folder):
            {"do": "save", "file": "out.json"}           write the document
            {"do": "undo"}   {"do": "redo"}
            {"do": "dump", "tag": TAG}                   print a tag's container
+           {"do": "interface", "tag": TAG, "id": ID}    print the tag's interface
+                                                        (tabs, entries, values, menus,
+                                                        greyed entries; "id": one)
+           {"do": "objects"}                            print the objects, the view,
+                                                        the selection, tracks, keys
+           {"do": "catalogue", "tag": TAG}              print the Category and Preset
+                                                        menus and the preset applied
+           {"do": "preset", "tag": TAG, "category": "C", "name": "N"}
+                                                        choose a preset from the menus
 
-As a host would: after loading, every plug-in tag gets the document-information
+As a host would: a scene that adds tags is evaluated once before their params
+are set; after loading, every plug-in tag gets the document-information
 message (kind 1001, load); acting on a tag selects it; the selected tag's
 description is built (the attribute manager shows it) after loading and after
 every action.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 #include "host/host.h"
@@ -31,22 +33,115 @@ std::vector<BaseTag*> TagsOf(BaseObject* op) {
   return tags;
 }
 
+const char* KindText(const Value& v) {
+  using K = Value::Kind;
+  switch (v.kind) {
+    case K::None: return "nothing";
+    case K::Int32: return v.shortForm ? "true or false" : "an integer";
+    case K::Int64: return "a 64-bit integer";
+    case K::Float: return "a number";
+    case K::Vector: return "a vector";
+    case K::Matrix: return "a matrix";
+    case K::String: return "a text";
+    case K::Filename: return "a file name";
+    case K::Frames:
+    case K::Time: return "a time";
+    case K::Container: return "a container";
+    case K::Link: return "a link";
+    case K::Priority: return "a priority";
+    case K::Spline: return "a spline";
+  }
+  return "a value";
+}
+
+Bool Whole(Float f, Float lo, Float hi) { return std::floor(f) == f && f >= lo && f <= hi; }
+
+// "nan", "inf" and "-inf" stand for those numbers wherever the format takes a number.
+std::optional<Float> NonFiniteText(const Value& v) {
+  if (v.kind != Value::Kind::String || !v.shortForm) return std::nullopt;
+  const std::string t = v.data.GetString().GetUtf8();
+  if (t == "nan") return std::numeric_limits<Float>::quiet_NaN();
+  if (t == "inf") return std::numeric_limits<Float>::infinity();
+  if (t == "-inf") return -std::numeric_limits<Float>::infinity();
+  return std::nullopt;
+}
+
+// Why a parameter of the description's data type cannot hold the file's value; "" when it can.
+// Nothing (null) fits every type, as it does today; types the check does not know take anything.
+std::string Misfit(const Value& v, Int32 dtype) {
+  using K = Value::Kind;
+  if (v.kind == K::None) return "";
+  const Float f = v.kind == K::Float ? v.data.GetFloat() : 0.0;
+  const char* want = nullptr;
+  switch (dtype) {
+    case DTYPE_REAL:
+      if (v.kind == K::Float || NonFiniteText(v)) return "";
+      want = "a real takes a number";
+      break;
+    case DTYPE_LONG:
+      if (v.kind == K::Int32 || (v.kind == K::Float && v.shortForm && Whole(f, -2147483648.0, 2147483647.0)))
+        return "";
+      want = "an integer takes a whole number";
+      break;
+    case DTYPE_BOOL:
+      if (v.kind == K::Int32) return "";
+      want = "a checkbox takes true or false";
+      break;
+    case DTYPE_TIME:
+      if (v.kind == K::Frames || v.kind == K::Time || (v.kind == K::Float && v.shortForm && Whole(f, -1e15, 1e15)))
+        return "";
+      want = "a time takes whole frames or {\"seconds\": S}";
+      break;
+    case DTYPE_VECTOR:
+      if (v.kind == K::Vector) return "";
+      want = "a vector takes [x, y, z]";
+      break;
+    case DTYPE_STRING:
+      if (v.kind == K::String) return "";
+      want = "a text parameter takes a text";
+      break;
+    case DTYPE_FILENAME:
+      if (v.kind == K::Filename || v.kind == K::String) return "";
+      want = "a file name takes a text";
+      break;
+    case DTYPE_BASELISTLINK:
+      if (v.kind == K::Link) return "";
+      want = "a link takes {\"link\": \"OBJECT\"}";
+      break;
+    case CUSTOMDATATYPE_PRIORITY:
+      if (v.kind == K::Priority) return "";
+      want = "a priority takes {\"priority\": {...}}";
+      break;
+    case CUSTOMDATATYPE_SPLINE:
+      if (v.kind == K::Spline) return "";
+      want = "a spline takes {\"spline\": [...]}";
+      break;
+    case DTYPE_GROUP:
+    case DTYPE_BUTTON:
+    case DTYPE_SEPARATOR:
+      want = "a group, button or separator holds no value";
+      break;
+    default: return "";
+  }
+  return std::string(want) + ", not " + KindText(v);
+}
+
 GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype) {
   using K = Value::Kind;
+  if (dtype != 0) {
+    if (std::string why = Misfit(v, dtype); !why.empty()) throw Fault{v.where, why};
+    if (dtype == DTYPE_REAL) {
+      if (const std::optional<Float> f = NonFiniteText(v)) return GeData(*f);
+    }
+  }
   switch (v.kind) {
     case K::None: return GeData();
     case K::Frames: return GeData(BaseTime(v.frames, fps));
     case K::Float:
       // What a user types into a field of that type.
-      if (v.shortForm && dtype == DTYPE_TIME) {
-        const Float f = v.data.GetFloat();
-        if (std::floor(f) == f && std::fabs(f) < 1e15) return GeData(BaseTime(static_cast<Int64>(f), fps));
-        return GeData(BaseTime(f / fps));
-      }
-      if (v.shortForm && dtype == DTYPE_LONG) {
-        const Float f = v.data.GetFloat();
-        if (std::floor(f) == f && f >= -2147483648.0 && f <= 2147483647.0) return GeData(static_cast<Int32>(f));
-      }
+      // What a user types into a field of that type (Misfit let only whole numbers through).
+      if (v.shortForm && dtype == DTYPE_TIME) return GeData(BaseTime(static_cast<Int64>(v.data.GetFloat()), fps));
+      if (v.shortForm && dtype == DTYPE_LONG) return GeData(static_cast<Int32>(v.data.GetFloat()));
       return v.data;
     case K::Link: {
       if (v.link.empty()) return GeData(GeLink{});
@@ -104,6 +199,9 @@ class Builder {
       if (tag == nullptr) throw Fault{d.activeTag->where, err};
       doc_->SetActiveTag(tag);
     }
+    // A host evaluates the document when a tag is added; the user's edits come after that.
+    if (added_) host::Evaluate(doc_, doc_->GetTime());
+    SetTagParams(index);
     *refs = refs_;
     BaseDocument* out = doc_;
     doc_ = nullptr;
@@ -124,6 +222,8 @@ class Builder {
   BaseDocument* doc_ = nullptr;
   std::vector<Made> made_;
   RefMap refs_;
+  Bool added_ = false;  // a tag was added new (not loaded from a saved container)
+  std::vector<std::pair<const TagSpec*, BaseTag*>> edits_;
 
   void Insert(const std::vector<ObjectSpec>& specs, BaseObject* parent) {
     BaseObject* pred = nullptr;
@@ -189,7 +289,7 @@ class Builder {
     return s.empty() ? " (no tag plug-in is loaded)" : " (loaded: " + s + ")";
   }
 
-  void Fill(const Made& m, const ObjectIndex& index) const {
+  void Fill(const Made& m, const ObjectIndex& index) {
     const ObjectSpec& s = *m.spec;
     BaseObject* op = m.op;
     const Where& w = s.where;
@@ -197,7 +297,8 @@ class Builder {
     if (s.rotationDeg) Set(op, DescID(OBJECT_REL_ROTATION), GeData(*s.rotationDeg * kDegToRad), w, false);
     if (s.scale) Set(op, DescID(OBJECT_REL_SCALE), GeData(*s.scale), w, false);
     if (s.editorMode) op->SetEditorMode(*s.editorMode);
-    for (const Param& p : s.params) Set(op, DescID(p.id), Resolve(p.value, index), p.value.where, true);
+    for (const Param& p : s.params)
+      Set(op, DescID(p.id), Resolve(p.value, index, ParamType(op, p.id)), p.value.where, true);
     Tracks(op, s.tracks, index);
 
     BaseTag* pred = nullptr;
@@ -210,10 +311,17 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) tag->SetData(Resolve(*t.container, index).GetContainer(), false);
-      for (const Param& p : t.params)
-        Set(tag, DescID(p.id), Resolve(p.value, index, ParamType(tag, p.id)), p.value.where, false);
+      else added_ = true;
       Tracks(tag, t.tracks, index);
+      if (!t.params.empty()) edits_.push_back({&t, tag});
     }
+  }
+
+  // What the file's params say a user set after adding the tag.
+  void SetTagParams(const ObjectIndex& index) const {
+    for (const auto& [t, tag] : edits_)
+      for (const Param& p : t->params)
+        Set(tag, DescID(p.id), Resolve(p.value, index, ParamType(tag, p.id)), p.value.where, false);
   }
 };
 

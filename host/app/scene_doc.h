@@ -3,7 +3,11 @@
 // BuildDocument makes what a host makes when it loads a file: objects with their
 // parameters, tracks and keys, tags through their plug-in's allocator (Alloc, Init,
 // description defaults; then a saved container replaces the new one), the view,
-// the selection. It does not evaluate the document nor send the tags any message.
+// the selection. When the file adds a tag (one without a saved container) the
+// document is evaluated once at its frame, as a host evaluates a tag it adds; the
+// tags' `params` are set after that, as a user's edits of the new tag. It sends the
+// tags no message. Parameters are checked against the tag's description: a value of
+// the wrong type (a text for a real, a number for a link) is an error at its place.
 // CaptureDocument writes everything back that BuildDocument reads: parameters that
 // differ from a new object's, every entry of every tag container, tracks and keys.
 // Links are written by object name; objects whose names repeat get a "ref".
@@ -55,7 +59,8 @@ BaseTag* FindTag(BaseDocument* doc, const ObjectIndex& index, const TagRef& ref,
 
 // The GeData a file's value stands for in doc: objects found through index, frames at the
 // document's fps, and a short-form number given the type that dtype asks for (DTYPE_TIME: whole
-// frames, DTYPE_LONG: an Int32 when it is whole; 0: as written). False with *error for a bad link.
+// frames, DTYPE_LONG: an Int32; 0: as written). False with *error for a bad link or a value that
+// a parameter of type dtype cannot hold.
 Bool ResolveValue(BaseDocument* doc, const ObjectIndex& index, const Value& v, Int32 dtype, GeData* out,
                   std::string* error);
 // The data type of the node's parameter id in its description; 0 when the description has no such entry.

@@ -174,6 +174,10 @@ struct Action {
     Undo,
     Redo,
     Dump,         // tag (or every plug-in tag when not given)
+    Interface,    // tag, entry (every entry when not given)
+    Objects,
+    Catalogue,    // tag
+    Preset,       // tag, category, preset
   };
   Kind kind = Kind::Play;
   std::vector<FrameRun> frames;
@@ -189,6 +193,9 @@ struct Action {
   std::vector<std::optional<std::string>> renames;
   std::vector<std::optional<std::string>> folders;
   std::string file;
+  std::optional<Int32> entry;  // interface: the one entry shown
+  Bool force = false;          // button: pressed even when greyed
+  std::string category, preset;
   Where where;
 };
 

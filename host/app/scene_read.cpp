@@ -487,7 +487,8 @@ class Reader {
                   {"set", K::Set},       {"doubleclick", K::DoubleClick}, {"drop", K::Drop},
                   {"answer", K::Answer}, {"input", K::Input},     {"docinfo", K::DocInfo}, {"icon", K::Icon},
                   {"delete", K::Delete}, {"save", K::Save},       {"undo", K::Undo},       {"redo", K::Redo},
-                  {"dump", K::Dump}};
+                  {"dump", K::Dump},     {"interface", K::Interface}, {"objects", K::Objects},
+                  {"catalogue", K::Catalogue}, {"preset", K::Preset}};
     if (!j.is_object()) Fail(ptr, std::string("expected an action object, found ") + j.type_name());
     if (!j.contains("do")) Fail(ptr, "missing field \"do\" (what the action does)");
     const std::string verb = Text(Ptr(ptr, "do"), j["do"]);
@@ -500,7 +501,7 @@ class Reader {
     if (!found)
       Fail(Ptr(ptr, "do"), "unknown action \"" + verb +
                                "\" (play, goto, command, button, set, doubleclick, drop, answer, input, docinfo, "
-                               "icon, delete, save, undo, redo, dump)");
+                               "icon, delete, save, undo, redo, dump, interface, objects, catalogue, preset)");
     auto tagRef = [&] {
       if (j.contains("tag")) a.tag = Ref(Ptr(ptr, "tag"), j["tag"]);
     };
@@ -530,9 +531,28 @@ class Reader {
         break;
       }
       case K::Button:
-        Fields(j, ptr, {"do", "tag", "id"}, {"id"});
+        Fields(j, ptr, {"do", "tag", "id", "force"}, {"id"});
         tagRef();
         a.id = Int(Ptr(ptr, "id"), j["id"]);
+        a.force = OptBool(j, ptr, "force").value_or(false);
+        break;
+      case K::Interface:
+        Fields(j, ptr, {"do", "tag", "id"});
+        tagRef();
+        if (j.contains("id")) a.entry = Int(Ptr(ptr, "id"), j["id"]);
+        break;
+      case K::Objects:
+        Fields(j, ptr, {"do"});
+        break;
+      case K::Catalogue:
+        Fields(j, ptr, {"do", "tag"});
+        tagRef();
+        break;
+      case K::Preset:
+        Fields(j, ptr, {"do", "tag", "category", "name"}, {"category", "name"});
+        tagRef();
+        a.category = Text(Ptr(ptr, "category"), j["category"]);
+        a.preset = Text(Ptr(ptr, "name"), j["name"]);
         break;
       case K::Set:
         Fields(j, ptr, {"do", "tag", "params"}, {"params"});

@@ -10,9 +10,11 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "host/hyperfile.h"
 #include "host/loader.h"
 #include "host/scene.h"
 #include "output.h"
+#include "printouts.h"
 #include "scene_doc.h"
 
 namespace vchost {
@@ -106,8 +108,17 @@ class Session {
     g_status = &status_;
     h.records.onStatus = &OnStatus;
 
-    std::vector<Filename> folders = {Filename(String((ExecutableFolder() / "plugins").string())),
-                                     h.env.UserPluginsFolder()};
+    // --modules replaces both usual folders, so a scratch copy of a module runs alone.
+    std::vector<Filename> folders;
+    if (opt_.modules) {
+      if (!fs::is_directory(*opt_.modules)) {
+        std::cerr << "vchost: --modules " << *opt_.modules << ": no such folder\n";
+        return kExitUsage;
+      }
+      folders.push_back(Filename(String(fs::absolute(*opt_.modules).lexically_normal().string())));
+    } else {
+      folders = {Filename(String((ExecutableFolder() / "plugins").string())), h.env.UserPluginsFolder()};
+    }
     for (const std::string& d : opt_.pluginDirs) {
       if (!fs::is_directory(d)) {
         std::cerr << "vchost: --plugins " << d << ": no such folder\n";
@@ -277,7 +288,8 @@ class Session {
     BaseTag* tag = nullptr;
     const Bool needsTag = a.kind == K::Button || a.kind == K::Set || a.kind == K::DoubleClick ||
                           a.kind == K::Drop || a.kind == K::Icon || (a.kind == K::DocInfo && a.tag.given) ||
-                          (a.kind == K::Dump && a.tag.given);
+                          (a.kind == K::Dump && a.tag.given) || a.kind == K::Interface ||
+                          a.kind == K::Catalogue || a.kind == K::Preset;
     if (needsTag) {
       tag = Tag(a, &err);
       if (tag == nullptr) return ActionFault(a, err);
@@ -311,6 +323,11 @@ class Session {
         break;
       }
       case K::Button: {
+        // A person cannot press a greyed button; a script may, when it says so.
+        if (!a.force && !host::QueryEnabling(tag, EntryId(tag, a.id))) {
+          Line("[action] button " + std::to_string(a.id) + " of " + TagText(tag) + " -> greyed, not pressed");
+          break;
+        }
         const Bool r = host::UserPressButton(tag, DescID(a.id));
         Line("[action] button " + std::to_string(a.id) + " of " + TagText(tag) + (r ? "" : " -> false"));
         break;
@@ -397,10 +414,101 @@ class Session {
       case K::Dump:
         rc = Dump(a.tag, a.where, !a.tag.given);
         break;
+      case K::Interface: {
+        std::string text;
+        if (!InterfaceText(tag, doc_, a.entry ? &*a.entry : nullptr, &text, &err)) return ActionFault(a, err);
+        Line("interface of " + TagText(tag));
+        std::cout << text;  // Line closed the status line
+        break;
+      }
+      case K::Objects:
+        status_.End();
+        std::cout << ObjectsText(doc_);
+        break;
+      case K::Catalogue:
+        rc = Catalogue(a, tag);
+        break;
+      case K::Preset:
+        rc = ChoosePreset(a, tag);
+        break;
     }
     ShowAttributes();
     Flush();
     return rc;
+  }
+
+  // The description's ID of the node's entry id (with its data type), or the plain id.
+  static DescID EntryId(BaseList2D* node, Int32 id) {
+    const host::DescQuery q = host::QueryDescription(node);
+    for (const host::DescEntry& e : q.entries)
+      if (e.id.GetDepth() == 1 && e.id[0].id == id) return e.id;
+    return DescID(id);
+  }
+
+  static std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+
+  // The menu entry whose text is `text` (the catalogue's "Category" and "Preset"), or null.
+  static const host::DescEntry* Menu(const host::DescQuery& q, const std::string& text) {
+    for (const host::DescEntry& e : q.entries) {
+      if (!e.attributes || e.id.GetDepth() != 1) continue;
+      if (e.attributes->GetData(DESC_CYCLE).GetType() != DA_CONTAINER) continue;
+      if (Trimmed(e.attributes->GetString(DESC_NAME).GetUtf8()) == text) return &e;
+    }
+    return nullptr;
+  }
+
+  // The catalogue as the two menus show it: the categories, the selected category's presets,
+  // and the preset applied (the Preset menu's selected entry).
+  int Catalogue(const Action& a, BaseTag* tag) {
+    const host::DescQuery q = host::QueryDescription(tag);
+    const host::DescEntry* category = Menu(q, "Category");
+    const host::DescEntry* preset = Menu(q, "Preset");
+    if (category == nullptr || preset == nullptr)
+      return ActionFault(a, TagText(tag) + " has no \"Category\" and \"Preset\" menus");
+    Line("catalogue of " + TagText(tag));
+    for (const host::DescEntry* m : {category, preset}) {
+      std::string text, err;
+      const Int32 id = m->id[0].id;
+      if (!InterfaceText(tag, doc_, &id, &text, &err)) return ActionFault(a, err);
+      std::cout << text;
+    }
+    GeData chosen;
+    tag->GetParameter(DescID(preset->id[0].id), chosen);
+    const String applied = preset->attributes->GetContainer(DESC_CYCLE).GetString(chosen.GetInt32());
+    Line("applied: " + Quote(applied.GetUtf8()));
+    return kExitOk;
+  }
+
+  // A user's choice from the menus: the category first (its build lists its presets), then the
+  // preset, each set as the set action sets a value; the description build applies the choice.
+  int ChoosePreset(const Action& a, BaseTag* tag) {
+    auto choose = [&](const char* menu, const std::string& wanted) -> int {
+      const host::DescQuery q = host::QueryDescription(tag);
+      const host::DescEntry* m = Menu(q, menu);
+      if (m == nullptr) return ActionFault(a, TagText(tag) + " has no \"" + menu + "\" menu");
+      const BaseContainer cycle = m->attributes->GetContainer(DESC_CYCLE);
+      Int32 id = 0;
+      const GeData* d = nullptr;
+      std::string choices;
+      for (Int32 i = 0; cycle.GetIndex(i, &id, &d); ++i) {
+        const std::string text = d->GetString().GetUtf8();
+        if (Trimmed(text) == wanted && !wanted.empty()) {
+          const Bool r = host::UserSetParameter(tag, DescID(m->id[0].id), GeData(id));
+          Line("[action] set " + std::to_string(m->id[0].id) + " = " + std::to_string(id) + " (" + Quote(text) +
+               ") on " + TagText(tag) + (r ? "" : " -> false"));
+          ShowAttributes();
+          Flush();
+          return kExitOk;
+        }
+        if (!text.empty()) choices += (choices.empty() ? "" : ", ") + Quote(text);
+      }
+      return ActionFault(a, std::string("the ") + menu + " menu has no entry \"" + wanted + "\" (" + choices + ")");
+    };
+    if (int rc = choose("Category", a.category); rc != kExitOk) return rc;
+    return choose("Preset", a.preset);
   }
 
   int Save(const std::string& path) {
@@ -447,7 +555,25 @@ class Session {
 
 }  // namespace
 
+// A preset file as the host reads it: its one container, entry by entry.
+int PrintPresetFile(const std::string& path) {
+  constexpr Int32 kPresetIdent = 0x74656D70;  // 'temp', the identifier of preset files
+  BaseContainer bc;
+  std::string err;
+  const std::string abs = fs::absolute(path).lexically_normal().string();
+  if (!host::ReadHyperFile(Filename(String(abs)), kPresetIdent, &bc, &err)) {
+    std::cerr << "vchost: " << err << "\n";
+    return kExitUsage;
+  }
+  std::cout << "preset " << Quote(path) << ", " << bc.GetCount() << " entries\n" << FormatContainer(bc, nullptr);
+  return std::cout.flush() ? kExitOk : kExitFailed;
+}
+
 int RunSession(const Options& opt) {
+  if (opt.command == "preset") {
+    host::Host::Get().Install();
+    return PrintPresetFile(opt.scene);
+  }
   Session s(opt);
   return s.Run();
 }

@@ -41,6 +41,11 @@ class VorbinCamClass : public TagData {
 
   // Host overrides.
 
+  // Greys every entry while baked (but "Un-Bake"), the target's follow while no target object
+  // of the tag's document is linked and the rotation follow while one is; every entry while the
+  // tag is in no document. Judges a DescID by its first level; reads only, changes nothing.
+  Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& t_data, DESCFLAGS_ENABLE flags,
+                    const BaseContainer* itemdesc) override;
   // One scene evaluation of the tag on the camera `op`: a restart at the document's first frame
   // (and at negative times), one step at the frame after the last one, nothing at the same frame,
   // and a replay, reset and step after any other jump. Always OK.

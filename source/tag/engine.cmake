@@ -14,3 +14,8 @@ set(VC_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/calculators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/links.cpp
 )
+# The tag's interface: the parameter table, the description builder and the enabling rules.
+list(APPEND VC_ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/params.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/enabling.cpp
+)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -234,7 +235,7 @@ TEST_F(SceneDoc, CaptureThenBuildKeepsTheWholeDocument) {
     host::EvaluateFrame(second.doc, f);
   }
   EXPECT_EQ(Describer(second.doc).Text(), Describer(first.doc).Text());
-  EXPECT_EQ(tag->GetData().GetInt32(TESTTAG_COUNT), 13);
+  EXPECT_EQ(tag->GetData().GetInt32(TESTTAG_COUNT), 14);  // 13 frames and the evaluation as it was added
 }
 
 struct BuildFault {
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneDocFaults,
     ::testing::Values(
         BuildFault{"unknown tag", R"([{"type": "camera", "tags": [{"type": "TestTag"}, {"type": "Nope"}]}])",
-                   "/objects/0/tags/1", "no tag plug-in named \"Nope\" is loaded (loaded: TestTag (1000001))"},
+                   "/objects/0/tags/1", "no tag plug-in named \"Nope\" is loaded (loaded: TestTag (1000001), TestPanel (1000003))"},
         BuildFault{"unknown tag id", R"([{"type": "camera", "tags": [{"type": 42}]}])", "/objects/0/tags/0",
                    "no tag plug-in with id 42"},
         BuildFault{"unknown link", R"([{"type": "camera", "params": {"1130": {"link": "Ghost"}}}])",
@@ -314,13 +315,20 @@ TEST_F(SceneDoc, DocumentReferencesMustName) {
 TEST_F(SceneDoc, NonFiniteNumbersSaveAndLoadBackToTheSameDocument) {
   const BuildResult first = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "name": "Cam",
       "position": ["nan", 0, "inf"], "rotation": ["-inf", 0, 0], "scale": [1, "nan", 1],
-      "params": {"500": {"float": "nan"}},
+      "params": {"500": {"float": "nan"}, "1010": "-inf"},
       "tracks": [{"param": [903, 1000], "keys": [{"frame": 0, "value": "nan"}, {"frame": 4, "value": "-inf"}]}],
-      "tags": [{"type": "TestTag", "params": {"1000": {"float": "inf"},
+      "tags": [{"type": "TestTag", "params": {"1000": "inf",
         "5000": {"matrix": [["inf", 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]},
         "5001": {"vector": [0, "nan", 0]},
         "5002": {"spline": [{"pos": ["nan", 0, 0], "left": [0, "-inf", 0], "right": [0, 0, "inf"]}]}}}]}]})"));
   ASSERT_NE(first.doc, nullptr) << first.error.Format();
+  // The texts stand for the numbers where a real is asked for.
+  GeData focus;
+  ASSERT_TRUE(first.doc->GetFirstObject()->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus));
+  EXPECT_EQ(focus.GetType(), DA_REAL);
+  EXPECT_EQ(focus.GetFloat(), -std::numeric_limits<Float>::infinity());
+  EXPECT_EQ(first.doc->GetFirstObject()->GetFirstTag()->GetData().GetFloat(TESTTAG_STEP),
+            std::numeric_limits<Float>::infinity());
   for (Int32 f = 0; f <= 5; ++f) host::EvaluateFrame(first.doc, f);
 
   std::vector<std::string> warnings;
@@ -332,16 +340,51 @@ TEST_F(SceneDoc, NonFiniteNumbersSaveAndLoadBackToTheSameDocument) {
   EXPECT_EQ(WriteScene(CaptureDocument(second.doc, &warnings, &second.refs)), text);
 }
 
-TEST_F(SceneDoc, ShortNumbersTakeTheTagParametersType) {
-  const BuildResult r = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [{"type": "TestTag",
-      "params": {"1001": 5, "1002": 2.5, "1000": 3, "5000": 4}}]}]})"));
+// A tag's params take the types its description gives them: a bare number is an Int32 for an
+// integer and whole frames for a time; what does not fit is an error at its place in the file.
+TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
+  const BuildResult r = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [
+      {"type": "TestTag", "params": {"1001": 5, "1000": 3, "5000": "free"}},
+      {"type": "TestPanel", "params": {"2004": 24, "2001": false, "2006": {"link": null}, "2012": "hi"}}]}]})"));
   ASSERT_NE(r.doc, nullptr) << r.error.Format();
-  const BaseContainer bc = r.doc->GetFirstObject()->GetFirstTag()->GetData();
-  EXPECT_EQ(bc.GetData(TESTTAG_FRAME).GetType(), DA_LONG);  // an integer parameter
+  BaseTag* tag = r.doc->GetFirstObject()->GetFirstTag();
+  const BaseContainer bc = tag->GetData();
+  EXPECT_EQ(bc.GetData(TESTTAG_FRAME).GetType(), DA_LONG);
   EXPECT_EQ(bc.GetInt32(TESTTAG_FRAME), 5);
-  EXPECT_EQ(bc.GetData(TESTTAG_COUNT).GetType(), DA_REAL);  // not whole: kept as typed
   EXPECT_EQ(bc.GetData(TESTTAG_STEP).GetType(), DA_REAL);
-  EXPECT_EQ(bc.GetData(5000).GetType(), DA_REAL);  // no description entry: as written
+  EXPECT_EQ(bc.GetData(5000).GetType(), DA_STRING);  // no description entry: as written
+  const BaseContainer panel = tag->GetNext()->GetData();
+  EXPECT_EQ(panel.GetTime(PANEL_INTERVAL), BaseTime(24, 30));
+  EXPECT_EQ(panel.GetInt32(PANEL_SHAKE), 0);
+
+  struct Case {
+    const char* params;
+    const char* message;
+  } cases[] = {
+      {R"({"2002": "half"})", "a real takes a number, not a text"},
+      {R"({"2006": 3})", "a link takes {\"link\": \"OBJECT\"}, not a number"},
+      {R"({"2004": 1.5})", "a time takes whole frames"},
+      {R"({"2005": 0.5})", "an integer takes a whole number"},
+      {R"({"2001": 1})", "a checkbox takes true or false"},
+      {R"({"2013": 1})", "a vector takes [x, y, z]"},
+      {R"({"2012": 7})", "a text parameter takes a text"},
+      {R"({"2007": 1})", "holds no value"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string("{\"objects\": [{\"type\": \"camera\",\n \"tags\": [{\"type\": \"TestPanel\", \"params\": ") + c.params +
+        "}]}]}";
+    const BuildResult bad = BuildDocument(ParseOk(text));
+    EXPECT_EQ(bad.doc, nullptr) << c.params;
+    EXPECT_NE(bad.error.message.find(c.message), std::string::npos) << c.params << ": " << bad.error.Format();
+    EXPECT_EQ(bad.error.where.pos.line, 2) << bad.error.Format();
+    EXPECT_EQ(bad.error.where.pos.column, 52) << bad.error.Format();
+  }
+  // An object's parameters take the types of its own description.
+  const BuildResult focal = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "params": {"500": "wide"}}]})"));
+  EXPECT_EQ(focal.doc, nullptr);
+  EXPECT_EQ(focal.error.where.pointer, "/objects/0/params/500");
+  EXPECT_NE(focal.error.message.find("a real takes a number, not a text"), std::string::npos) << focal.error.Format();
 }
 
 TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {

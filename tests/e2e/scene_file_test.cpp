@@ -1,7 +1,11 @@
 // Scene files without a host: errors with their place, typed values, the writer as the reader's mirror.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -112,6 +116,44 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VC_ASAN 1
+#endif
+#endif
+
+// Running out of memory on a huge scene is a scene error, never an abort: a child process with
+// little address space left reads a 16 MB scene of nested arrays.
+TEST(SceneReader, ReportsRunningOutOfMemoryAsASceneError) {
+#ifdef VC_ASAN
+  GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
+#else
+  const std::string unit = std::string(200, '[') + std::string(200, ']');
+  std::string text = "{\"actions\": [";
+  for (size_t n = 0; text.size() < (16u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
+  text += "]}";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    long pages = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr || std::fscanf(f, "%ld", &pages) != 1) ::_exit(3);
+    std::fclose(f);
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+    const struct rlimit limit = {room, room};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    const ParseResult r = ParseScene(text, "/scenes/huge.json");
+    ::_exit(!r.scene && r.error.message == "out of memory reading the scene" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reader aborted (signal " << WTERMSIG(status) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
 
 TEST(SceneValues, ShortAndTypedFormsGiveTheirKinds) {
   using K = Value::Kind;

@@ -98,6 +98,8 @@ const fs::path kExpected = fs::path(VC_SOURCE_DIR) / "tests" / "e2e" / "expected
 
 TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
   // Only cameras that carry a plug-in tag give rows, at their global place; frames go as asked, jumps included.
+  // The tags were evaluated once as they were added, with their default step of 1, before the
+  // scene's params (a step of 2.5) were set over them: Camera starts at 3.5.
   const fs::path csv = dir_ / "rows.csv";
   const Result r = Run("play " + Quoted(kScenes / "play.json") + " --frames 0:1,5:4 --csv " + Quoted(csv));
   ASSERT_EQ(r.rc, 0) << r.err;
@@ -133,7 +135,7 @@ TEST_F(Vchost, WritesTheWholeCsvWhenTheOutputPipeClosesEarly) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string rows = ReadText(csv);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6002);  // the header and frames 0 to 6000
-  EXPECT_NE(rows.find("\nCamera,6000,6001,"), std::string::npos);
+  EXPECT_NE(rows.find("\nCamera,6000,6002,"), std::string::npos);
   EXPECT_NE(ReadText(err).find("the output was closed early"), std::string::npos) << ReadText(err);
 }
 
@@ -161,27 +163,181 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   EXPECT_TRUE(HasLinesInOrder(r.out, {
       "[console] TestModule started on host 20999",
       "camera,frame,x,y,z,h,p,b,focal,focus",
-      "Camera,0,2.5,",
-      "Camera,1,5,",
-      "Camera,5,7.5,",
+      "Camera,0,3.5,",  // the first evaluation moved it by the default step, before the params
+      "Camera,1,6,",
+      "Camera,5,8.5,",
       "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
-      "Camera,6,6.5,",
+      "Camera,6,7.5,",
       "[action] command 1000002",
       "[saved] " + (dir_ / "with-null.json").string(),
       "[action] undo",
       "[saved] " + (dir_ / "without-null.json").string(),
       "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
-      "Camera,7,9,",
+      "Camera,7,10,",
       "[action] icon of \"TestTag\" on \"Camera\" -> none",
       "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
       "  1000        Float      2.5",
       "  1001        Int32      7",
-      "  1002        Int32      4",
+      "  1002        Int32      5",
   }));
   EXPECT_NE(ReadText(dir_ / "with-null.json").find("\"TestNull\""), std::string::npos);
   const std::string without = ReadText(dir_ / "without-null.json");
   EXPECT_NE(without.find("\"Camera\""), std::string::npos);
   EXPECT_EQ(without.find("\"TestNull\""), std::string::npos);
+}
+
+// The interface as a person sees it, built from the description and the enabling answers alone:
+// tabs and groups in order, units, menus with the selected entry, greyed entries, one entry by
+// ID; a greyed button is not pressed unless the action forces it; the objects with their tracks.
+TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
+  const fs::path scene = Scene("panel.json", R"({
+    "document": {"view": "Camera", "activeObject": "Target"},
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestPanel", "params": {"2002": 0.07}}],
+      "tracks": [{"param": [903, 1000], "keys": [{"frame": 0, "value": 0}, {"frame": 30, "value": 100, "step": true}]}],
+      "children": [{"type": "null", "name": "Target", "params": {"907": {"int": 2}, "908": [1, 0, 0]}}]}],
+    "actions": [
+      {"do": "interface"},
+      {"do": "set", "params": {"2001": false}},
+      {"do": "interface", "id": 2002},
+      {"do": "button", "id": 2007},
+      {"do": "interface", "id": 2005},
+      {"do": "button", "id": 2007, "force": true},
+      {"do": "interface", "id": 2005},
+      {"do": "objects"}
+    ]})");
+  const Result r = Run("run " + Quoted(scene));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "interface of \"TestPanel\" on \"Camera\"",
+      "tab \"Look\" (2000)",
+      "  checkbox \"Shake\" (2001): on",
+      "  real \"Amount\" (2002): 7 %",
+      "  real \"Angle\" (2003): 45°",
+      "  time \"Interval\" (2004): 12 F",
+      "  menu \"Mode\" (2005): 0 \"Calm\"",
+      "    0 \"Calm\" *",
+      "    1 \"Wild\"",
+      "    2 \"Custom\"",
+      "  link \"Target\" (2006): none",
+      "  button \"Reset\" (2007)",
+      "  separator (2008)",
+      "tab \"More\" (2010)",
+      "  group \"Inner\" (2011)",
+      "    text \"Label\" (2012): \"hello\"",
+      "    vector \"Offset\" (2013): (0, 0, 0)",
+      "tab \"Presets\" (2020)",
+      "  menu \"Category\" (2021): 0 \"Calm ones\"",
+      "    0 \"Calm ones\" *",
+      "    1 \"Wild ones\"",
+      "  menu \"Preset\" (2022): 99 \"Custom\"",
+      "    0 \"Still\"",
+      "    1 \"Breath\"",
+      "    99 \"Custom\" *",
+      "[action] set 2001 = 0 on \"TestPanel\" on \"Camera\"",
+      "interface of \"TestPanel\" on \"Camera\"",
+      "real \"Amount\" (2002): 7 % (greyed)",
+      "[action] button 2007 of \"TestPanel\" on \"Camera\" -> greyed, not pressed",
+      "interface of \"TestPanel\" on \"Camera\"",
+      "menu \"Mode\" (2005): 0 \"Calm\"",
+      "  0 \"Calm\" *",
+      "  1 \"Wild\"",
+      "  2 \"Custom\"",
+      "[action] button 2007 of \"TestPanel\" on \"Camera\"",
+      "interface of \"TestPanel\" on \"Camera\"",
+      "menu \"Mode\" (2005): 2 \"Custom\"",
+      "  0 \"Calm\"",
+      "  1 \"Wild\"",
+      "  2 \"Custom\" *",
+      "document: 30 fps, frames 0 to 90, now frame 0",
+      "view: camera \"Camera\"",
+      "selected: object \"Target\", tag \"TestPanel\" on \"Camera\"",
+      "object \"Camera\" (camera), colour (0.8, 0.8, 0.8) (use colour 0)",
+      "  track 903.1000, 2 keys",
+      "    key frame 0: 0",
+      "    key frame 30: 100, step",
+      "  tag \"TestPanel\" (1000003), selected",
+      "  object \"Target\" (null), colour (1, 0, 0) (use colour 2)",
+  };
+  // Every line as expected and in this order, nothing between them but the console's.
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("[console]", 0) != 0 && line.rfind("[module]", 0) != 0) lines.push_back(line);
+  EXPECT_EQ(lines, expected) << r.out;
+
+  // One entry that is not in the description is an error at the action.
+  const fs::path bad = Scene("bad.json", R"({"objects": [{"type": "camera", "tags": [{"type": "TestPanel"}]}],
+    "actions": [{"do": "interface", "id": 4711}]})");
+  const Result b = Run("run " + Quoted(bad));
+  EXPECT_EQ(b.rc, 2);
+  EXPECT_NE(b.err.find(":2:17: /actions/0: the description has no entry 4711"), std::string::npos) << b.err;
+}
+
+// The catalogue behind the Category and Preset menus, and a preset chosen by name as a user
+// picks it: the category first (its build lists its presets), then the preset, which the
+// description build applies. Run on a scratch copy of the module, loaded alone.
+TEST_F(Vchost, ChoosesPresetsFromTheMenusOfAScratchModule) {
+  const fs::path copy = dir_ / "modules" / "vc_testmodule";
+  fs::create_directories(copy.parent_path());
+  fs::copy(fs::path(VCHOST).parent_path() / "plugins" / "vc_testmodule", copy, fs::copy_options::recursive);
+  const fs::path scene = Scene("presets.json", R"({
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestPanel"}]}],
+    "actions": [
+      {"do": "catalogue"},
+      {"do": "preset", "category": "Calm ones", "name": "Breath"},
+      {"do": "interface", "id": 2002},
+      {"do": "preset", "category": "Wild ones", "name": "Storm"},
+      {"do": "catalogue"},
+      {"do": "preset", "category": "Wild ones", "name": "Breath"}
+    ]})");
+  const Result r = Run("--modules " + Quoted(dir_ / "modules") + " run " + Quoted(scene));
+  EXPECT_EQ(r.rc, 2);
+  EXPECT_TRUE(HasLinesInOrder(r.out, {
+      "[module] " + (copy / "vc_testmodule.so").string(),
+      "catalogue of \"TestPanel\" on \"Camera\"",
+      "menu \"Category\" (2021): 0 \"Calm ones\"",
+      "  0 \"Calm ones\" *",
+      "  1 \"Wild ones\"",
+      "menu \"Preset\" (2022): 99 \"Custom\"",
+      "  0 \"Still\"",
+      "  1 \"Breath\"",
+      "  99 \"Custom\" *",
+      "[action] set 2021 = 0 (\"Calm ones\") on \"TestPanel\" on \"Camera\"",
+      "[action] set 2022 = 1 (\"Breath\") on \"TestPanel\" on \"Camera\"",
+      "real \"Amount\" (2002): 20 %",
+      "[action] set 2021 = 1 (\"Wild ones\") on \"TestPanel\" on \"Camera\"",
+      "[action] set 2022 = 0 (\"Storm\") on \"TestPanel\" on \"Camera\"",
+      "catalogue of \"TestPanel\" on \"Camera\"",
+      "menu \"Category\" (2021): 1 \"Wild ones\"",
+      "menu \"Preset\" (2022): 0 \"Storm\"",
+      "  0 \"Storm\" *",
+      "applied: \"Storm\"",
+  })) << r.out;
+  EXPECT_EQ(r.out.find("VorbinCam"), std::string::npos) << "only the scratch folder's modules load";
+  EXPECT_NE(r.err.find("/actions/5: the Preset menu has no entry \"Breath\" (\"Storm\", \"Custom\")"), std::string::npos)
+      << r.err;
+}
+
+// A preset file's container as the host's reader sees it; a damaged one is refused.
+TEST_F(Vchost, PrintsAPresetFilesContainer) {
+  std::string bytes = std::string("VCHF\x01\x00\x00\x00", 8) + std::string("pmet", 4);  // 'temp', little-endian
+  auto i32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF); };
+  i32(2);
+  i32(6020), bytes += '\x03';  // Float 0.25
+  const double quarter = 0.25;
+  bytes.append(reinterpret_cast<const char*>(&quarter), 8);
+  i32(6038), bytes += '\x01', i32(12);  // Int32 12
+  const fs::path file = dir_ / "01_Walk";
+  WriteText(file, bytes);
+  const Result r = Run("preset " + Quoted(file));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "preset \"" + file.string() + "\", 2 entries\n  6020        Float      0.25\n  6038        Int32      12\n");
+
+  WriteText(file, bytes.substr(0, bytes.size() - 2));
+  const Result cut = Run("preset " + Quoted(file));
+  EXPECT_EQ(cut.rc, 2);
+  EXPECT_NE(cut.err.find(file.string()), std::string::npos) << cut.err;
+  EXPECT_EQ(cut.out, "");
 }
 
 // The VorbinCam module's camera loader: a command run by name, its question answered from the
@@ -286,6 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
                "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
                " \"actions\": [{\"do\": \"button\", \"tag\": \"Ghost\", \"id\": 1}]}",
                ":2:14: /actions/0: no object is named \"Ghost\""},
+        Broken{"set: a text for a real", "run",
+               "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+               " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": \"fast\"}}]}",
+               ":2:47: /actions/0/params/1000: a real takes a number, not a text"},
         Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
     [](const ::testing::TestParamInfo<Broken>& i) {
       std::string n = i.param.what;
@@ -329,7 +489,7 @@ TEST_F(Vchost, RefusesBadCommandLines) {
   const std::string scene = Quoted(kScenes / "play.json");
   struct Case {
     std::string args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"", "no command"},
       {"jump " + scene, "unknown command \"jump\""},
@@ -341,6 +501,8 @@ TEST_F(Vchost, RefusesBadCommandLines) {
       {"--colour play " + scene, "unknown option --colour"},
       {"play " + scene + " --csv", "--csv needs a value"},
       {"--plugins " + Quoted(dir_ / "missing") + " play " + scene, "no such folder"},
+      {"--modules " + Quoted(dir_ / "missing") + " play " + scene, "--modules " + (dir_ / "missing").string() + ": no such folder"},
+      {"preset", "preset takes one FILE"},
       {"dump " + scene + " --tag Ghost", "--tag Ghost: no object is named \"Ghost\""},
       {"play " + Quoted(dir_ / "missing.json"), "cannot open the scene file"},
   };

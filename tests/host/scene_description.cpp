@@ -217,5 +217,19 @@ TEST_F(SceneDescriptionTest, EnablingGetsTheCurrentValueAndTheEntry) {
   EXPECT_TRUE(host::QueryEnabling(Insert(Onull, "M"), DescID(OBJECT_REL_POSITION)));
 }
 
+TEST_F(SceneDescriptionTest, EnablingUndoesWhatTheBuildWritesIntoTheTag) {
+  BaseTag* tag = AddTag(Insert(Onull, "N"));
+  const BaseContainer before = *tag->GetDataInstance();
+  Int32 builds = 0;
+  ProbeDescriptionHook() = [&](BaseTag* t) {
+    ++builds;
+    t->GetDataInstance()->SetFloat(kSpeed, 9.0);
+  };
+  EXPECT_TRUE(host::QueryEnabling(tag, DescID(kToggle)));
+  ProbeDescriptionHook() = nullptr;
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(*tag->GetDataInstance(), before);
+}
+
 }  // namespace
 }  // namespace scenetest

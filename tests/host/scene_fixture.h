@@ -44,6 +44,12 @@ inline std::vector<ProbeEvent>& Events() {
   return e;
 }
 
+// What the probe's description build does besides adding its entries (a test hook).
+inline std::function<void(BaseTag*)>& ProbeDescriptionHook() {
+  static std::function<void(BaseTag*)> hook;
+  return hook;
+}
+
 // What the probe's Message does besides recording (a test hook).
 inline std::function<void(BaseTag*, Int32, void*)>& MessageHook() {
   static std::function<void(BaseTag*, Int32, void*)> hook;
@@ -63,6 +69,7 @@ class ProbeTag : public TagData {
 
   Bool GetDDescription(GeListNode* node, Description* d, DESCFLAGS_DESC& flags) override {
     if (!d->LoadDescription(node->GetType())) return false;
+    if (ProbeDescriptionHook()) ProbeDescriptionHook()(static_cast<BaseTag*>(node));
     const DescID* single = d->GetSingleDescID();
     struct Entry {
       Int32 id, dtype;
@@ -153,6 +160,7 @@ class SceneTest : public ::testing::Test {
     h.Install();
     Events().clear();
     MessageHook() = nullptr;
+    ProbeDescriptionHook() = nullptr;
     std::string pattern = (std::filesystem::temp_directory_path() / "vc_scene_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;

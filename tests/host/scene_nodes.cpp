@@ -100,6 +100,15 @@ TEST_F(SceneParametersTest, ComponentsUnknownIdsAndReadFaults) {
   EXPECT_FALSE(cam->GetParameter(DescID(CAMERA_FOCAL_LENGTH), v));
   EXPECT_TRUE(cam->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), v));
   EXPECT_TRUE(other->GetParameter(DescID(CAMERA_FOCAL_LENGTH), v));
+
+  // A failing write leaves the stored value; other ids and nodes still take theirs.
+  host::Host::Get().faults.FailParameterWrite(cam->GetUniqueId(), CAMERA_FOCAL_LENGTH);
+  EXPECT_FALSE(cam->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(85.0)));
+  EXPECT_TRUE(cam->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(500.0)));
+  EXPECT_TRUE(other->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(85.0)));
+  EXPECT_EQ(cam->GetData().GetFloat(CAMERA_FOCAL_LENGTH), 36.0);
+  ASSERT_TRUE(other->GetParameter(DescID(CAMERA_FOCAL_LENGTH), v));
+  EXPECT_EQ(v.GetFloat(), 85.0);
 }
 
 TEST_F(SceneParametersTest, EditorModeIsAFlagNotAParameter) {

@@ -40,6 +40,9 @@ class Faults {
   // C4DAtom::GetParameter of that id fails (uid 0: on every node) until cleared.
   void FailParameterRead(UInt64 uid, Int32 id) { paramReads_.push_back({uid, id}); }
   Bool ParameterReadFails(UInt64 uid, Int32 id) const;
+  // C4DAtom::SetParameter of that id fails (uid 0: on every node) until cleared.
+  void FailParameterWrite(UInt64 uid, Int32 id) { paramWrites_.push_back({uid, id}); }
+  Bool ParameterWriteFails(UInt64 uid, Int32 id) const;
   // BaseList2D::GetDataInstance of that node answers null (uid 0: of every node) until cleared;
   // the host's own code keeps using the container.
   void FailDataInstance(UInt64 uid) { dataInstances_.push_back(uid); }
@@ -84,6 +87,7 @@ class Faults {
     Int32 id;
   };
   std::vector<ParamFault> paramReads_;
+  std::vector<ParamFault> paramWrites_;
   std::vector<UInt64> dataInstances_;
   std::vector<Int32> containerReads_;
   std::vector<Filename> fileOpens_;

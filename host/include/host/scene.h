@@ -214,7 +214,9 @@ std::vector<DescEntry> ReadDescription(Description* d);
 void SetSingleDescID(Description* d, const DescID* id);
 // Asks the node's NodeData::GetDEnabling for id with the parameter's current value
 // (none when it cannot be read) and the entry's attributes (null when the
-// description has no such entry). Nodes without NodeData answer true.
+// description has no such entry). Nodes without NodeData answer true. The attributes
+// come from a single-ID build of id's first level; whatever that build writes into
+// the tag's container is undone, so a question never changes a value.
 Bool QueryEnabling(BaseList2D* node, const DescID& id);
 
 // ---------------------------------------------------------------------------

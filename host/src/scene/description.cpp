@@ -320,8 +320,14 @@ Bool QueryEnabling(BaseList2D* node, const DescID& id) {
   if (tag == nullptr || tag->GetNodeData() == nullptr) return true;
   GeData value;
   if (!tag->GetParameter(id, value)) value = GeData();
-  const DescQuery q = QueryDescription(tag);
-  const DescEntry* e = q.Find(id);
+  // The entry's attributes come from a build of that entry alone, and the build's side effects
+  // on the tag's values are undone: asking whether an entry is greyed must change nothing (a
+  // builder may apply a pending menu choice when it builds).
+  const BaseContainer kept = tag->core_.data;
+  const DescID entry(id[0]);
+  const DescQuery q = QueryDescription(tag, &entry);
+  tag->core_.data = kept;
+  const DescEntry* e = q.Find(entry);
   const BaseContainer* attrs = e != nullptr && e->attributes.has_value() ? &*e->attributes : nullptr;
   return tag->GetNodeData()->GetDEnabling(tag, id, value, DESCFLAGS_ENABLE::NONE, attrs);
 }

@@ -139,6 +139,7 @@ Bool Object::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags
   (void)flags;
   if (id.IsEmpty()) return false;
   const Int32 first = id[0].id;
+  if (Host::Get().faults.ParameterWriteFails(core_.uid, first)) return false;
   if (first == ID_BASELIST_NAME && id.GetDepth() == 1) {
     core_.name = v.GetString();
     return true;

@@ -41,8 +41,9 @@ Bool Tag::GetParameter(const DescID& id, GeData& out, DESCFLAGS_GET flags) {
 
 Bool Tag::SetParameter(const DescID& id, const GeData& v, DESCFLAGS_SET flags) {
   if (id.IsEmpty()) return false;
-  if (data_ != nullptr && data_->SetDParameter(this, id, v, flags)) return true;
   const Int32 first = id[0].id;
+  if (Host::Get().faults.ParameterWriteFails(core_.uid, first)) return false;
+  if (data_ != nullptr && data_->SetDParameter(this, id, v, flags)) return true;
   if (id.GetDepth() == 1) {
     if (first == ID_BASELIST_NAME) {
       core_.name = v.GetString();

@@ -49,6 +49,12 @@ Bool Faults::ParameterReadFails(UInt64 uid, Int32 id) const {
   return false;
 }
 
+Bool Faults::ParameterWriteFails(UInt64 uid, Int32 id) const {
+  for (const ParamFault& f : paramWrites_)
+    if (f.id == id && (f.uid == 0 || f.uid == uid)) return true;
+  return false;
+}
+
 Bool Faults::DataInstanceFails(UInt64 uid) const {
   for (UInt64 f : dataInstances_)
     if (f == 0 || f == uid) return true;
