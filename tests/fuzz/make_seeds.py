@@ -79,6 +79,11 @@ def preset_seeds(build):
     falling = struct.pack("<I", 12) + b"".join(knot(1 - i / 12.0, i / 12.0) for i in range(12))
     put("preset", "falling_curve", header() + container([entry(1002, STRING, text("Curve")),
                                                           entry(6031, SPLINE, falling)]))
+    os.makedirs(os.path.join(HERE, "corpus", "preset"), exist_ok=True)
+    bad = os.path.join(ROOT, "tests", "data", "presets")
+    for name in sorted(os.listdir(bad)) if os.path.isdir(bad) else []:
+        if not name.endswith(".py"):
+            shutil.copyfile(os.path.join(bad, name), os.path.join(HERE, "corpus", "preset", "committed_" + name))
     if build:
         presets = os.path.join(build, "plugins", "VorbinCam", "res", "Presets")
         for category in sorted(os.listdir(presets)) if os.path.isdir(presets) else []:

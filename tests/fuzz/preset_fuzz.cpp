@@ -1,6 +1,6 @@
 // The module's preset reader and application: any file's bytes are refused, leaving the
 // caller's container alone, or read and applied to a scratch tag, whose values then stay
-// finite and of their own types, and whose entries outside the preset's parameters stay as
+// finite and of their own kinds, and whose entries outside the preset's parameters stay as
 // they were (but for the record of the applied preset).
 #include <cmath>
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "CameraLoader.h"
 #include "host/host.h"
+#include "tag/ParamTable.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag/StateIds.h"
@@ -60,16 +61,24 @@ void EndScratch() {
   g_scratch = nullptr;
 }
 
-// A tag's container as a new tag holds it, in its kinds of value: every parameter of the range
-// (reset values where the tag has them), the links, the texts and some state beside them.
-BaseContainer StartValues(VorbinCamClass* tag) {
+// A tag's container as a new tag holds it: every parameter of the description table with its
+// default and type, and some state beside them.
+BaseContainer StartValues() {
   BaseContainer bc;
-  for (Int32 id = PRESET_PARAM_FIRST; id <= PRESET_PARAM_LAST; ++id) bc.SetFloat(id, 0.5);
-  for (Int32 link : {INPUT_CAMERA, 6057, 6068}) bc.SetLink(link, nullptr);
+  for (const ParamEntry& e : TagParameters()) {
+    switch (EntryDataType(e.kind)) {
+      case DTYPE_REAL: bc.SetFloat(e.id, e.def.number); break;
+      case DTYPE_LONG: bc.SetInt32(e.id, static_cast<Int32>(e.def.number)); break;
+      case DTYPE_BOOL: bc.SetBool(e.id, e.def.number != 0.0); break;
+      case DTYPE_TIME: bc.SetTime(e.id, BaseTime(e.def.number)); break;
+      case DTYPE_STRING: bc.SetString(e.id, ""); break;
+      case DTYPE_BASELISTLINK: bc.SetLink(e.id, nullptr); break;
+      default: break;  // groups, buttons and separators hold no value
+    }
+  }
   bc.SetString(PRESET_PATH, "/prefs/plugins/VorbinCam/User");
   bc.SetString(JOLT_CUSTOM_TRIGGER, "12,40");
-  bc.SetInt32(6038, 24);
-  for (Int32 id = PRESET_PARAM_FIRST; id <= PRESET_PARAM_LAST; ++id) tag->SetPresets(id, &bc);
+  bc.SetTime(JOLT_INTERVAL, BaseTime(24, 30));
   bc.SetInt32(PRESET, 0);
   bc.SetInt32(CATEGORY, 0);
   bc.SetInt32(LAST_PRESET, 0);
@@ -81,6 +90,13 @@ BaseContainer StartValues(VorbinCamClass* tag) {
   bc.SetVector(5001, Vector(1, 2, 3));
   bc.SetFloat(10044, 7.0);
   return bc;
+}
+
+// Numbers stand in for one another (a reader takes an Int32 or a Bool as a Float and back);
+// a time, a text or a link is its own kind.
+bool SameKind(Int32 a, Int32 b) {
+  const auto number = [](Int32 t) { return t == DA_LONG || t == DA_REAL; };
+  return a == b || (number(a) && number(b));
 }
 
 }  // namespace
@@ -97,7 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_scratch->file = Filename(String((g_scratch->folder / "00_Fuzz").string()));
   g_scratch->tag = static_cast<VorbinCamClass*>(VorbinCamClass::Alloc());
   if (g_scratch->tag == nullptr) return 1;
-  g_scratch->start = StartValues(g_scratch->tag);
+  g_scratch->start = StartValues();
   std::atexit(EndScratch);
   return 0;
 }
@@ -132,10 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Finite(*d)) Finding(what + " is not finite after the preset");
     const GeData* was = start.GetDataPointer(id);
     if (was == nullptr) {
-      if (!IsPresetRecord(id)) Finding(what + " was added by the preset");
+      // A number of the range that the tag does not hold yet may come with a preset.
+      if (!IsPresetParameter(id) && !IsPresetRecord(id)) Finding(what + " was added by the preset");
       continue;
     }
-    if (d->GetType() != was->GetType()) Finding(what + " changed its type");
+    if (!SameKind(d->GetType(), was->GetType())) Finding(what + " changed its kind of value");
     if (!IsPresetParameter(id) && !IsPresetRecord(id) && *d != *was) Finding(what + " changed, and no preset carries it");
   }
   for (Int32 i = 0; i < start.GetCount(); ++i) {
