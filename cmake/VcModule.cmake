@@ -21,8 +21,12 @@ function(vc_add_module name)
     LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR})
   target_link_options(${name} PRIVATE
     -Wl,--exclude-libs,ALL
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map
-    -Wl,-z,defs)
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
+  # clang links the sanitizer runtimes into the program only, and a fuzz target's module finds
+  # them there; everywhere else a module must not leave a symbol undefined.
+  if(NOT VC_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
   vc_warnings(${name})
   if(M_RES_DIR)
     add_custom_command(TARGET ${name} POST_BUILD

@@ -288,18 +288,19 @@ class Reader {
 
   SplineData Spline(const std::string& ptr, const Json& j) const {
     if (!j.is_array()) Fail(ptr, "expected an array of knots");
-    SplineData sd;
+    std::vector<CustomSplineKnot> knots(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       const std::string kp = Ptr(ptr, i);
       Fields(j[i], kp, {"pos", "left", "right", "flags"}, {"pos"});
-      const Vector p = Vec(Ptr(kp, "pos"), j[i]["pos"]);
-      const Int32 flags = j[i].contains("flags") ? Int(Ptr(kp, "flags"), j[i]["flags"]) : 0;
-      CustomSplineKnot* k = sd.GetKnot(sd.InsertKnot(p.x, p.y, flags));
-      if (k == nullptr) continue;
-      k->vPos = p;
-      if (j[i].contains("left")) k->vTangentLeft = Vec(Ptr(kp, "left"), j[i]["left"]);
-      if (j[i].contains("right")) k->vTangentRight = Vec(Ptr(kp, "right"), j[i]["right"]);
+      CustomSplineKnot& k = knots[i];
+      k.vPos = Vec(Ptr(kp, "pos"), j[i]["pos"]);
+      k.lFlagsSettings = j[i].contains("flags") ? Int(Ptr(kp, "flags"), j[i]["flags"]) : 0;
+      if (j[i].contains("left")) k.vTangentLeft = Vec(Ptr(kp, "left"), j[i]["left"]);
+      if (j[i].contains("right")) k.vTangentRight = Vec(Ptr(kp, "right"), j[i]["right"]);
     }
+    // Sorted once at the end: one sorted insert per knot is quadratic for a falling curve.
+    SplineData sd;
+    sd.InsertKnots(knots.data(), static_cast<Int32>(knots.size()));
     return sd;
   }
 

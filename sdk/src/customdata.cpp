@@ -63,6 +63,19 @@ Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
   return static_cast<Int32>(&k - knots_.data());
 }
 
+void SplineData::InsertKnots(const CustomSplineKnot* knots, Int32 count) {
+  if (knots == nullptr || count <= 0) return;
+  knots_.insert(knots_.end(), knots, knots + count);
+  // A NaN x compares with nothing; ranking it after every number keeps the order strict weak.
+  const auto before = [](const CustomSplineKnot& a, const CustomSplineKnot& b) {
+    const bool aNan = std::isnan(a.vPos.x);
+    const bool bNan = std::isnan(b.vPos.x);
+    if (aNan || bNan) return !aNan && bNan;
+    return a.vPos.x < b.vPos.x;
+  };
+  std::stable_sort(knots_.begin(), knots_.end(), before);
+}
+
 CustomSplineKnot* SplineData::GetKnot(Int32 index) {
   return index >= 0 && index < GetKnotCount() ? &knots_[static_cast<size_t>(index)] : nullptr;
 }

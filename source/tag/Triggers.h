@@ -5,6 +5,9 @@
 // array of (largest frame + 1) entries but stores only the marked frames, ascending: a text
 // such as "12,2000000000" costs two entries, not two gigabytes, and frame 2000000000 still
 // fires. Memory follows the number of distinct marked frames, which the text length bounds.
+//
+// The list also remembers the text it was last built from, so asking again for an unchanged
+// text (the step does, every frame, while a text marks nothing) costs a comparison, not a parse.
 #pragma once
 
 #include "hostsdk/c4d.h"
@@ -55,22 +58,46 @@ class TriggerList {
   // Marked frames stored (what the memory follows).
   maxon::Int GetMarkedCount() const { return frames_.GetCount(); }
 
-  // Empties the list and frees its memory.
-  void Reset() { frames_.Reset(); }
-  void Flush() { frames_.Flush(); }
+  // Empties the list and frees its memory; the remembered text is forgotten.
+  void Reset() {
+    frames_.Reset();
+    ForgetSource();
+  }
+  void Flush() {
+    frames_.Flush();
+    ForgetSource();
+  }
 
   // Replaces the contents with the frames of `sorted` (ascending) that are 0 or more. A frame
   // whose append fails for lack of memory is dropped without a report: it marks nothing.
-  void Build(const maxon::BaseArray<FrameNumber>& sorted);
+  // False when a frame was dropped so.
+  Bool Build(const maxon::BaseArray<FrameNumber>& sorted);
+
+  // True when the list holds exactly what `text` gives: it was last built from that text and
+  // no frame of it was dropped for lack of memory.
+  Bool IsBuiltFrom(const String& text) const { return hasSource_ && source_ == text; }
+  void RememberSource(const String& text) {
+    source_ = text;
+    hasSource_ = true;
+  }
 
  private:
+  void ForgetSource() {
+    source_ = String();
+    hasSource_ = false;
+  }
+
   maxon::BaseArray<Int32> frames_;  // ascending, distinct, >= 0
+  String source_;                   // the text of the last complete build
+  Bool hasSource_ = false;
 };
 
 // Appends the frames of `text` in text order: each comma-separated token that String::ToInt
 // turns into a value other than 0, or that is exactly "0". Other tokens are skipped; a failed
-// append is dropped. The placeholder text holds no frame. Does not sort.
-void ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames);
+// append is dropped (and the answer is false). The placeholder text holds no frame. Does not
+// sort. One pass over the text: time follows its length.
+Bool ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames);
 
 // Parses, sorts with FrameSort and rebuilds `list`; an empty list for a text without frames.
+// A list already built from the same text is left as it is.
 void BuildTriggerList(const String& text, TriggerList& list);

@@ -21,41 +21,49 @@ Bool TriggerList::operator[](maxon::Int frame) const {
   return false;
 }
 
-void TriggerList::Build(const maxon::BaseArray<FrameNumber>& sorted) {
+Bool TriggerList::Build(const maxon::BaseArray<FrameNumber>& sorted) {
   frames_.Reset();
+  ForgetSource();
+  Bool complete = true;
   for (const FrameNumber& f : sorted) {
     // Negative frames mark nothing; repeats mark their frame once.
     if (f.frame < 0) continue;
     if (!frames_.IsEmpty() && frames_[frames_.GetCount() - 1] >= f.frame) continue;
-    frames_.Append(f.frame);
+    if (!frames_.Append(f.frame)) complete = false;
   }
+  return complete;
 }
 
-void ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames) {
-  const auto take = [&frames](const String& token) {
+Bool ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames) {
+  Bool complete = true;
+  const auto take = [&frames, &complete](const String& token) {
     const Int32 v = token.ToInt();
-    if (v != 0 || token == String("0")) frames.Append(FrameNumber(v));
+    if (v != 0 || token == String("0")) {
+      if (!frames.Append(FrameNumber(v))) complete = false;
+    }
   };
-  // Tokens are cut off the front of a working copy, one comma at a time.
-  String work = text;
+  // Each token is copied out once between its commas; the text itself is never shortened, so
+  // the whole parse is one walk over it.
+  const String comma(",");
+  Int32 start = 0;
   Int32 pos = -1;
-  work.FindFirst(String(","), &pos);
-  while (pos != -1) {
-    const String token = work.Left(pos);
-    work.Delete(0, pos + 1);
-    take(token);
-    work.FindFirst(String(","), &pos);
+  while (text.FindFirst(comma, &pos, start)) {
+    take(text.SubStr(start, pos - start));
+    start = pos + 1;
   }
-  take(work);
+  take(text.SubStr(start, -1));
+  return complete;
 }
 
 void BuildTriggerList(const String& text, TriggerList& list) {
+  if (list.IsBuiltFrom(text)) return;
   maxon::BaseArray<FrameNumber> frames;
-  ParseTriggerText(text, frames);
+  Bool complete = ParseTriggerText(text, frames);
   maxon::BaseSort<FrameSort>().Sort(frames);
   list.Reset();
-  if (frames.IsEmpty()) return;
-  list.Build(frames);
+  if (!frames.IsEmpty() && !list.Build(frames)) complete = false;
+  // A list short of a dropped frame is built again next time, when memory may suffice.
+  if (complete) list.RememberSource(text);
 }
 
 void VorbinCamClass::CollectTriggers(BaseContainer* data) {

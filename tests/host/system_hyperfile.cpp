@@ -2,6 +2,9 @@
 //
 // The files under tests/data/hyperfile are written by make_files.py there, independently of
 // the C++ encoder, so the encoder is checked against the documented bytes as well.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,6 +222,102 @@ TEST_F(SystemTest, NestingLimitHoldsBothWays) {
   deeper.SetContainer(1, deep);  // 65 levels cannot be written, so they are never read
   EXPECT_FALSE(host::EncodeHyperFile(HYPERFILE_IDENT_TEMP, deeper, bytes, &error));
   EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+}
+
+// File images built by hand, for inputs the encoder never writes (knots out of order).
+class ImageBuilder {
+ public:
+  ImageBuilder() {
+    Raw("VCHF");
+    U32(1);  // version 1, reserved 0
+    U32(static_cast<UInt32>(HYPERFILE_IDENT_TEMP));
+  }
+  ImageBuilder& U32(UInt32 v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    return *this;
+  }
+  ImageBuilder& U8(unsigned char v) {
+    bytes.push_back(v);
+    return *this;
+  }
+  ImageBuilder& F64(Float v) {
+    UInt64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+    return *this;
+  }
+  ImageBuilder& Raw(const std::string& s) {
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    return *this;
+  }
+  // A container of one entry, id 1, of the given type; its payload follows.
+  ImageBuilder& OneEntry(unsigned char type) { return U32(1).U32(1).U8(type); }
+
+  std::vector<unsigned char> bytes;
+};
+
+constexpr unsigned char kTypeString = 6, kTypeContainer = 9, kTypeSpline = 11;
+
+std::vector<unsigned char> SplineImage(Int32 knots, bool falling) {
+  ImageBuilder b;
+  b.OneEntry(kTypeSpline).U32(static_cast<UInt32>(knots));
+  for (Int32 i = 0; i < knots; ++i) {
+    const Float x = falling ? knots - i : i;
+    b.F64(x).F64(-x).F64(0).F64(-1).F64(0).F64(0).F64(1).F64(0).F64(0).U32(static_cast<UInt32>(i));
+  }
+  return b.bytes;
+}
+
+std::vector<unsigned char> NestedStringImage(Int32 depth, size_t length) {
+  ImageBuilder b;
+  for (Int32 level = 1; level < depth; ++level) b.OneEntry(kTypeContainer);
+  b.OneEntry(kTypeString).U32(static_cast<UInt32>(length)).Raw(std::string(length, 'x'));
+  return b.bytes;
+}
+
+// Best of a few decodes, in seconds.
+double DecodeSeconds(const std::vector<unsigned char>& image, BaseContainer* out) {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    EXPECT_TRUE(host::DecodeHyperFile(image.data(), image.size(), HYPERFILE_IDENT_TEMP, out, &error)) << error;
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+TEST_F(SystemTest, HardInputsDecodeAsFastAsEasyOnesOfTheirSize) {
+  // A hard input may cost this many times its easy twin, plus scheduling noise; a decode that
+  // is quadratic in the knots or copies every level's contents costs ten times more or worse.
+  constexpr double kSlowdownAllowed = 4.0;
+  constexpr double kNoiseSeconds = 0.05;
+  constexpr Int32 kKnots = 60000;
+  constexpr size_t kTextBytes = size_t{4} << 20;
+
+  BaseContainer rising, falling;
+  const double easyKnots = DecodeSeconds(SplineImage(kKnots, false), &rising);
+  const double hardKnots = DecodeSeconds(SplineImage(kKnots, true), &falling);
+  EXPECT_LT(hardKnots, kSlowdownAllowed * easyKnots + kNoiseSeconds) << easyKnots << " s rising";
+  const auto* spline = static_cast<const SplineData*>(falling.GetData(1).GetCustomDataType(CUSTOMDATATYPE_SPLINE));
+  ASSERT_NE(spline, nullptr);
+  ASSERT_EQ(spline->GetKnotCount(), kKnots);
+  for (Int32 i = 0; i < kKnots; ++i) {
+    // Read falling, kept rising: the last knot of the file comes first.
+    ASSERT_EQ(spline->GetKnot(i)->vPos, Vector(i + 1, -(i + 1), 0)) << i;
+    ASSERT_EQ(spline->GetKnot(i)->lFlagsSettings, kKnots - 1 - i) << i;
+  }
+
+  BaseContainer flat, nested;
+  const double easyNesting = DecodeSeconds(NestedStringImage(1, kTextBytes), &flat);
+  const double hardNesting = DecodeSeconds(NestedStringImage(host::kHyperFileMaxDepth, kTextBytes), &nested);
+  EXPECT_LT(hardNesting, kSlowdownAllowed * easyNesting + kNoiseSeconds) << easyNesting << " s flat";
+  const BaseContainer* level = &nested;
+  for (Int32 d = 1; d < host::kHyperFileMaxDepth; ++d) {
+    level = level->GetData(1).GetContainerPtr();
+    ASSERT_NE(level, nullptr) << "level " << d;
+  }
+  EXPECT_EQ(level->GetString(1).GetLength(), static_cast<Int32>(kTextBytes));
 }
 
 TEST_F(SystemTest, OpenRefusals) {

@@ -1,4 +1,6 @@
 // Trigger lists: the custom trigger text and the frames it marks.
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -120,6 +122,64 @@ TEST_F(EngineTest, TriggerListUnderMemoryFaultsMarksOnlyStoredFrames) {
     // An armed fault that did not strike fails the next allocation it counts.
     EXPECT_EQ(host::Host::Get().faults.Hit(hostsdk::FaultKind::MEMORY), !c.strikes);
   }
+}
+
+TEST_F(EngineTest, TriggerTextIsParsedAgainOnlyWhenItChangedOrLostAFrame) {
+  // A build short of a frame that memory could not hold is not taken as the text's list.
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "3,9");
+  host::Host::Get().faults.Arm(hostsdk::FaultKind::MEMORY, 1);
+  tag().CollectTriggers(&data_);
+  ASSERT_NE(Marked(tag().joltTriggers), (std::vector<Int32>{3, 9}));
+  tag().CollectTriggers(&data_);
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{3, 9}));
+
+  // The placeholder empties the list and forgets its text: the same frames come back.
+  data_.SetString(JOLT_CUSTOM_TRIGGER, kPlaceholder);
+  tag().CollectTriggers(&data_);
+  EXPECT_TRUE(tag().joltTriggers.IsEmpty());
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "3,9");
+  tag().CollectTriggers(&data_);
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{3, 9}));
+  // A text that differs only in case is another text.
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "x,4");
+  tag().CollectTriggers(&data_);
+  data_.SetString(JOLT_CUSTOM_TRIGGER, "X,4");
+  tag().CollectTriggers(&data_);
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{4}));
+}
+
+TEST_F(EngineTest, LongTriggerTextsParseInOnePassAndOnce) {
+  // A text of many tokens that mark nothing, the case the step asks about on every frame.
+  const auto text = [](int tokens) {
+    std::string s;
+    for (int i = 0; i < tokens; ++i) s += "x,";
+    return s + "7";
+  };
+  const auto seconds = [this](const std::string& t, int collects) {
+    data_.SetString(JOLT_CUSTOM_TRIGGER, String(t));
+    tag().joltTriggers.Reset();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < collects; ++i) tag().CollectTriggers(&data_);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Four times the tokens may cost this many times as much, plus scheduling noise; cutting
+  // tokens off the front of the text costs sixteen times.
+  constexpr double kLinearAllowance = 8.0;
+  constexpr double kNoiseSeconds = 0.02;
+  constexpr int kTokens = 50000;
+  const double small = seconds(text(kTokens), 1);
+  const double large = seconds(text(4 * kTokens), 1);
+  EXPECT_LT(large, kLinearAllowance * small + kNoiseSeconds) << small << " s for " << kTokens << " tokens";
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{7}));
+
+  // Asked again about the same text, the list answers without parsing: twenty asks cost a few
+  // parses' worth at most (the text is still read and compared each time).
+  constexpr int kAsks = 20;
+  constexpr double kAsksAllowance = 5.0;
+  const double once = seconds(text(4 * kTokens), 1);
+  const double asked = seconds(text(4 * kTokens), kAsks);
+  EXPECT_LT(asked, kAsksAllowance * once + kNoiseSeconds) << once << " s for one parse";
+  EXPECT_EQ(Marked(tag().joltTriggers), (std::vector<Int32>{7}));
 }
 
 TEST_F(EngineTest, FrameSortOrdersAscending) {

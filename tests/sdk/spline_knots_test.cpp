@@ -1,8 +1,11 @@
-// SplineData's knot storage as it grows: the first insert reserves room for a few knots, and
-// the knots move once a curve outgrows it.
+// SplineData's knot storage as it grows (the first insert reserves room for a few knots, and
+// the knots move once a curve outgrows it), and knots inserted together in one sort.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "hostsdk/customdata.h"
@@ -62,4 +65,61 @@ TEST(SplineKnots, EveryKnotKeepsItsPlaceAndDataWhileTheCurveGrows) {
     EXPECT_EQ(s.GetKnotCount(), 1);
     EXPECT_FALSE(copy == s);
   }
+}
+
+TEST(SplineKnots, InsertingManyAtOnceGivesTheOrderOfOneByOne) {
+  constexpr Float kInf = std::numeric_limits<Float>::infinity();
+  const InsertOrder orders[] = {
+      {"rising", {0, 1, 2, 3, 4}},
+      {"falling", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {"repeated x", {5, 1, 5, 9, 0, 5, 3, 9, 2, 5, 7, 5}},
+      {"signed zeros and infinities", {0.0, -0.0, kInf, -kInf, 0.0, kInf, -0.0}},
+  };
+  for (const InsertOrder& o : orders) {
+    SCOPED_TRACE(o.name);
+    // Two knots already there: equal x of the new ones go after them.
+    SplineData one, many;
+    for (SplineData* s : {&one, &many}) {
+      s->InsertKnot(5.0, 0.5, -1);
+      s->InsertKnot(0.0, 0.5, -2);
+    }
+    std::vector<CustomSplineKnot> knots;
+    for (size_t i = 0; i < o.xs.size(); ++i) {
+      CustomSplineKnot k;
+      k.vPos = Vector(o.xs[i], 2.0 * static_cast<Float>(i), 1.0);
+      k.vTangentLeft = Vector(-1.0, static_cast<Float>(i), 0.0);
+      k.vTangentRight = Vector(1.0, static_cast<Float>(i), 0.0);
+      k.lFlagsSettings = static_cast<Int32>(i);
+      knots.push_back(k);
+      CustomSplineKnot* slot = one.GetKnot(one.InsertKnot(k.vPos.x, k.vPos.y, k.lFlagsSettings));
+      ASSERT_NE(slot, nullptr);
+      *slot = k;
+    }
+    many.InsertKnots(knots.data(), static_cast<Int32>(knots.size()));
+    ASSERT_EQ(many.GetKnotCount(), one.GetKnotCount());
+    for (Int32 i = 0; i < one.GetKnotCount(); ++i) {
+      // Bitwise, so -0.0 and 0.0 keep their own places.
+      EXPECT_EQ(std::signbit(many.GetKnot(i)->vPos.x), std::signbit(one.GetKnot(i)->vPos.x)) << i;
+      EXPECT_EQ(*many.GetKnot(i), *one.GetKnot(i)) << i;
+    }
+  }
+}
+
+TEST(SplineKnots, KnotsWithoutAnXGoLastInTheirOrder) {
+  const Float nan = std::numeric_limits<Float>::quiet_NaN();
+  const Float xs[] = {nan, 3.0, nan, 1.0, 2.0};
+  std::vector<CustomSplineKnot> knots;
+  for (size_t i = 0; i < std::size(xs); ++i) {
+    CustomSplineKnot k;
+    k.vPos = Vector(xs[i], 0.0, 0.0);
+    k.lFlagsSettings = static_cast<Int32>(i);
+    knots.push_back(k);
+  }
+  SplineData s;
+  s.InsertKnots(knots.data(), static_cast<Int32>(knots.size()));
+  std::vector<Int32> order;
+  for (Int32 i = 0; i < s.GetKnotCount(); ++i) order.push_back(s.GetKnot(i)->lFlagsSettings);
+  EXPECT_EQ(order, (std::vector<Int32>{3, 4, 1, 0, 2}));
+  s.InsertKnots(nullptr, 3);  // nothing to insert: unchanged
+  EXPECT_EQ(s.GetKnotCount(), 5);
 }

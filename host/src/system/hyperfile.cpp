@@ -308,9 +308,11 @@ Bool DecodeContainer(Reader& r, BaseContainer& out, Int32 depth) {
         break;
       }
       case T_CONTAINER: {
-        BaseContainer sub;
-        if (!DecodeContainer(r, sub, depth + 1)) return false;
-        out.SetData(id, GeData(sub));
+        // Read straight into the entry: a sub-container built apart and then stored would be
+        // copied once per level above it.
+        out.SetContainer(id, BaseContainer());
+        BaseContainer* sub = out.GetContainerInstance(id);
+        if (sub == nullptr || !DecodeContainer(r, *sub, depth + 1)) return false;
         break;
       }
       case T_PRIORITY: {
@@ -334,17 +336,16 @@ Bool DecodeContainer(Reader& r, BaseContainer& out, Int32 depth) {
                  " knots cannot fit in the " + std::to_string(r.Left()) + " bytes left");
           return false;
         }
-        SplineData sd;
-        for (UInt32 k = 0; k < knots; ++k) {
-          CustomSplineKnot knot;
+        std::vector<CustomSplineKnot> read(knots);
+        for (CustomSplineKnot& knot : read) {
           knot.vPos = r.Vec("SplineData knot");
           knot.vTangentLeft = r.Vec("SplineData knot");
           knot.vTangentRight = r.Vec("SplineData knot");
           knot.lFlagsSettings = r.I32("SplineData knot");
           if (r.Failed()) return false;
-          CustomSplineKnot* slot = sd.GetKnot(sd.InsertKnot(knot.vPos.x, knot.vPos.y, knot.lFlagsSettings));
-          if (slot != nullptr) *slot = knot;
         }
+        SplineData sd;
+        sd.InsertKnots(read.data(), static_cast<Int32>(read.size()));
         out.SetData(id, GeData(CUSTOMDATATYPE_SPLINE, sd));
         break;
       }

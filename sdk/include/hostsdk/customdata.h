@@ -56,6 +56,11 @@ class SplineData : public CustomDataType {
 
   // Inserts a knot at (x, y) keeping the knots ordered by x; returns its index.
   Int32 InsertKnot(Float x, Float y, Int32 flags = 0);
+  // Inserts count whole knots (tangents and flags kept) in the order that inserting them one by
+  // one would give: by x, equal x in the order given, after the knots already there. Sorts once,
+  // so a file's thousands of knots in any order take n log n, not n squared. Knots whose x is
+  // not a number go last, in the order given.
+  void InsertKnots(const CustomSplineKnot* knots, Int32 count);
   Int32 GetKnotCount() const { return static_cast<Int32>(knots_.size()); }
   // Null outside the range. Valid until the next InsertKnot or DeleteAllPoints.
   CustomSplineKnot* GetKnot(Int32 index);
