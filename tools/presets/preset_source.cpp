@@ -38,12 +38,23 @@ const std::vector<ParamSpec>& PresetParameters() {
       ParamKind kind;
       switch (e.kind) {
         case EntryKind::REAL:
-        case EntryKind::REAL_FIELD: kind = ParamKind::REAL; break;
-        case EntryKind::BOOL: kind = ParamKind::BOOL; break;
-        case EntryKind::SEED_FIELD: kind = ParamKind::SEED; break;
-        case EntryKind::TIME: kind = ParamKind::TIME; break;
-        case EntryKind::STRING: kind = ParamKind::TEXT; break;
-        default: continue;  // groups, buttons, labels: nothing a preset carries
+        case EntryKind::REAL_FIELD:
+          kind = ParamKind::REAL;
+          break;
+        case EntryKind::BOOL:
+          kind = ParamKind::BOOL;
+          break;
+        case EntryKind::SEED_FIELD:
+          kind = ParamKind::SEED;
+          break;
+        case EntryKind::TIME:
+          kind = ParamKind::TIME;
+          break;
+        case EntryKind::STRING:
+          kind = ParamKind::TEXT;
+          break;
+        default:
+          continue;  // groups, buttons, labels: nothing a preset carries
       }
       out.push_back({e.name, e.id, kind, limit(e.min), limit(e.max)});
     }
