@@ -99,6 +99,8 @@ Bool VorbinCamClass::GetDDescription(GeListNode* node, Description* description,
         bc.SetContainer(DESC_CYCLE, cycle);
       } else if (e.id == PRESET) {
         if (presetNames.IsEmpty()) AlphabetizePresets(Filename(), data);
+        // A list built for another category (an undo, a set value) would offer its presets here.
+        EnsurePresetsForCategory(data);
         BaseContainer cycle;
         for (Int32 i = 0; i < static_cast<Int32>(presetNames.GetCount()); ++i) cycle.SetString(i, presetNames[i]);
         cycle.SetString(PRESET_BLANK_B, String());

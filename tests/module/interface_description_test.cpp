@@ -301,6 +301,7 @@ TEST_F(DescriptionTest, ACategoryChangeSetsCustomAndANewChoiceIsAppliedInTheSame
   stored.SetInt32(LAST_PRESET, 2);
   DescriptionSpy* spy = LoadSpy(stored);
   (void)spy->presetNames.Append(String("Before"));
+  spy->categoryPresetsKey = spy->PresetListKey(1);  // the names stand as category 1's list
   std::vector<host::DescEntry> all;
   ASSERT_TRUE(Build(spy, &all, nullptr));
   const BaseContainer* data = tag->GetDataInstance();

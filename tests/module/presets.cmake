@@ -5,6 +5,7 @@ vc_test(preset_tests
     ${CMAKE_CURRENT_LIST_DIR}/presets_catalogue_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presets_application_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presets_pool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/presets_menu_test.cpp
   LIBS vorbincam_core host sdk)
 target_include_directories(preset_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "json_lite.h"
+#include "tag/ParamTable.h"
+#include "tag/PresetFiles.h"
 
 namespace presetsource {
 namespace {
@@ -27,68 +29,37 @@ bool SafeName(const std::string& n) {
 }  // namespace
 
 const std::vector<ParamSpec>& PresetParameters() {
-  static const std::vector<ParamSpec> table = {
-      {"ENABLE_POS_X", 6010, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_POS_Y", 6011, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_POS_Z", 6012, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_ROT_H", 6013, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_ROT_P", 6014, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_ROT_B", 6015, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_ZOOM", 6016, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_FOCUS", 6017, ParamKind::BOOL, kNone, kNone},
-      {"ENABLE_TARGET", 6018, ParamKind::BOOL, kNone, kNone},
-      {"POSITION_INTENSITY", 6020, ParamKind::REAL, kNone, kNone},
-      {"ROTATION_INTENSITY", 6021, ParamKind::REAL, kNone, kNone},
-      {"POSITION_SLOW", 6024, ParamKind::REAL, kNone, kNone},
-      {"POSITION_MEDIUM", 6025, ParamKind::REAL, kNone, kNone},
-      {"POSITION_FAST", 6026, ParamKind::REAL, kNone, kNone},
-      {"ROTATION_SLOW", 6028, ParamKind::REAL, kNone, kNone},
-      {"ROTATION_MEDIUM", 6029, ParamKind::REAL, kNone, kNone},
-      {"ROTATION_FAST", 6030, ParamKind::REAL, kNone, kNone},
-      {"INITIAL_ROT_OVERSHOOT", 6034, ParamKind::REAL, 0.0, 1.0},
-      {"ROT_OVERSHOOT_FADE", 6035, ParamKind::REAL, 0.0, 1.0},
-      {"JOLT_POS_INTENSITY", 6037, ParamKind::REAL, 0.0, kNone},
-      {"JOLT_INTERVAL", 6038, ParamKind::TIME, 0.0, kNone},
-      {"OVERSHOOT_ZOOM", 6053, ParamKind::REAL, 0.0, 1.0},
-      {"OVERSHOOT_ZOOM_FADE", 6054, ParamKind::REAL, 0.0, 1.0},
-      {"FOCUS_DRIFT_SMOOTH", 6059, ParamKind::REAL, 0.0, 100.0},
-      {"OVERSHOOT_FOCUS", 6063, ParamKind::REAL, 0.0, 1.0},
-      {"FOCUS_SMOOTHING", 6064, ParamKind::REAL, 0.0, 1.0},
-      {"OVERSHOOT_TARGET", 6071, ParamKind::REAL, 0.0, 1.0},
-      {"OVERSHOOT_TARGET_FADE", 6072, ParamKind::REAL, 0.0, 1.0},
-      {"RATIO_X", 6076, ParamKind::REAL, 0.0, 1000.0},
-      {"RATIO_Y", 6077, ParamKind::REAL, 0.0, 1000.0},
-      {"RATIO_Z", 6078, ParamKind::REAL, 0.0, 1000.0},
-      {"RATIO_H", 6100, ParamKind::REAL, 0.0, kNone},
-      {"RATIO_P", 6101, ParamKind::REAL, 0.0, kNone},
-      {"RATIO_B", 6102, ParamKind::REAL, 0.0, kNone},
-      {"FOCUS_DRIFT_SLOW", 6128, ParamKind::REAL, 0.0, 1000.0},
-      {"FOCUS_DRIFT_MEDIUM", 6129, ParamKind::REAL, 0.0, 1000.0},
-      {"FOCUS_DRIFT_FAST", 6130, ParamKind::REAL, 0.0, 1000.0},
-      {"FOCUS_SPEED", 6132, ParamKind::REAL, 0.0, 1000.0},
-      {"ZOOM_DRIFT_SLOW", 6134, ParamKind::REAL, 0.0, kNone},
-      {"ZOOM_DRIFT_MEDIUM", 6135, ParamKind::REAL, 0.0, kNone},
-      {"ZOOM_DRIFT_FAST", 6136, ParamKind::REAL, 0.0, kNone},
-      {"ZOOM_SPEED", 6138, ParamKind::REAL, 0.0, kNone},
-      {"JOLT_FALLOFF", 6140, ParamKind::REAL, 0.0, kNone},
-      {"SEED", 6142, ParamKind::SEED, 0.0, 99999.0},
-      {"JOLT_ROT_INTENSITY", 6144, ParamKind::REAL, kNone, kNone},
-      {"ENABLE_JOLT", 6145, ParamKind::BOOL, kNone, kNone},
-      {"SPEED_VARIATION", 6149, ParamKind::REAL, 0.0, 1.0},
-      {"TIME_OFFSET", 6151, ParamKind::REAL, kNone, kNone},
-      {"SHAKE_SPEED", 6152, ParamKind::REAL, 0.0, kNone},
-      {"INITIAL_POS_OVERSHOOT", 6153, ParamKind::REAL, 0.0, 1.0},
-      {"POS_OVERSHOOT_FADE", 6154, ParamKind::REAL, 0.0, 1.0},
-      {"INITIAL_POS_SMOOTH", 6155, ParamKind::REAL, 0.0, 1.0},
-      {"INITIAL_ROT_SMOOTH", 6156, ParamKind::REAL, 0.0, 1.0},
-      {"SHAKE_SMOOTH", 6158, ParamKind::REAL, 0.0, 1.0},
-      {"TARGET_SMOOTH", 6161, ParamKind::REAL, 0.0, 1.0},
-      {"ZOOM_SMOOTH", 6162, ParamKind::REAL, 0.0, 1.0},
-      {"OVERSHOOT_FOCUS_FADE", 6163, ParamKind::REAL, 0.0, 1.0},
-      {"ZOOM_DRIFT_SMOOTH", 6165, ParamKind::REAL, 0.0, 1.0},
-      {"JOLT_SMOOTH", 6170, ParamKind::REAL, 0.0, 1.0},
-      {"JOLT_CUSTOM_TRIGGER", 6181, ParamKind::TEXT, kNone, kNone},
-  };
+  // Taken from the tag's own description table, so names, kinds and limits are never typed twice.
+  static const std::vector<ParamSpec> table = [] {
+    std::vector<ParamSpec> out;
+    auto limit = [](const EntryValue& v) { return v.IsSet() ? v.number : kNone; };
+    for (const ParamEntry& e : TagParameters()) {
+      if (!IsPresetParameter(e.id)) continue;
+      ParamKind kind;
+      switch (e.kind) {
+        case EntryKind::REAL:
+        case EntryKind::REAL_FIELD:
+          kind = ParamKind::REAL;
+          break;
+        case EntryKind::BOOL:
+          kind = ParamKind::BOOL;
+          break;
+        case EntryKind::SEED_FIELD:
+          kind = ParamKind::SEED;
+          break;
+        case EntryKind::TIME:
+          kind = ParamKind::TIME;
+          break;
+        case EntryKind::STRING:
+          kind = ParamKind::TEXT;
+          break;
+        default:
+          continue;  // groups, buttons, labels: nothing a preset carries
+      }
+      out.push_back({e.name, e.id, kind, limit(e.min), limit(e.max)});
+    }
+    return out;
+  }();
   return table;
 }
 

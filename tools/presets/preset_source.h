@@ -32,8 +32,8 @@ struct ParamSpec {
   Float max;  // NaN: no upper limit
 };
 
-// Every parameter a preset carries: the tag's parameters of 6000..6210 but the five that never
-// travel, with the limits of the tag's description.
+// Every parameter a preset carries: the entries of the tag's description table that hold a
+// value, but the five that never travel, with the table's limits.
 const std::vector<ParamSpec>& PresetParameters();
 const ParamSpec* FindParameter(Int32 id);
 
