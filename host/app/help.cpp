@@ -115,8 +115,8 @@ file's folder):
                                                         choose a preset from the menus
 
 As a host would: a scene that adds tags is evaluated once before their params
-are set; after loading, every plug-in tag gets the document-information
-message (kind 1001, load); acting on a tag selects it; the selected tag's
+are set; after loading, every plug-in tag loaded from a saved container gets
+the document-information message (kind 1001, load); acting on a tag selects it; the selected tag's
 description is built (the attribute manager shows it) after loading and after
 every action.
 )";

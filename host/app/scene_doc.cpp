@@ -163,7 +163,7 @@ class Builder {
  public:
   explicit Builder(const SceneFile& scene) : scene_(scene), fps_(scene.document.fps) {}
 
-  BaseDocument* Build(RefMap* refs) {
+  BaseDocument* Build(RefMap* refs, std::vector<BaseTag*>* loaded) {
     doc_ = host::NewDocument();
     if (doc_ == nullptr) throw Fault{{}, "the host could not make a document"};
     const DocumentSpec& d = scene_.document;
@@ -203,6 +203,7 @@ class Builder {
     if (added_) host::Evaluate(doc_, doc_->GetTime());
     SetTagParams(index);
     *refs = refs_;
+    *loaded = loaded_;
     BaseDocument* out = doc_;
     doc_ = nullptr;
     return out;
@@ -223,6 +224,7 @@ class Builder {
   std::vector<Made> made_;
   RefMap refs_;
   Bool added_ = false;  // a tag was added new (not loaded from a saved container)
+  std::vector<BaseTag*> loaded_;
   std::vector<std::pair<const TagSpec*, BaseTag*>> edits_;
 
   void Insert(const std::vector<ObjectSpec>& specs, BaseObject* parent) {
@@ -310,8 +312,12 @@ class Builder {
       pred = tag;
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
-      if (t.container) tag->SetData(Resolve(*t.container, index).GetContainer(), false);
-      else added_ = true;
+      if (t.container) {
+        tag->SetData(Resolve(*t.container, index).GetContainer(), false);
+        loaded_.push_back(tag);
+      } else {
+        added_ = true;
+      }
       Tracks(tag, t.tracks, index);
       if (!t.params.empty()) edits_.push_back({&t, tag});
     }
@@ -578,7 +584,7 @@ BuildResult BuildDocument(const SceneFile& scene) {
   r.error.file = scene.path;
   try {
     Builder b(scene);
-    r.doc = b.Build(&r.refs);
+    r.doc = b.Build(&r.refs, &r.loaded);
   } catch (const Fault& f) {
     r.error.where = f.where;
     r.error.message = f.message;
@@ -587,7 +593,10 @@ BuildResult BuildDocument(const SceneFile& scene) {
     r.error.where = {};
     r.error.message = "out of memory building the document";
   }
-  if (r.doc == nullptr) r.refs.clear();
+  if (r.doc == nullptr) {
+    r.refs.clear();
+    r.loaded.clear();
+  }
   return r;
 }
 

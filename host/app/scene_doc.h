@@ -28,6 +28,7 @@ using RefMap = std::map<UInt64, std::string>;
 struct BuildResult {
   BaseDocument* doc = nullptr;  // owned by the caller (host::DeleteDocument); null on failure
   RefMap refs;
+  std::vector<BaseTag*> loaded;  // tags whose saved container the scene gave: the document's own
   SceneError error;
 };
 

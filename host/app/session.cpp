@@ -158,8 +158,9 @@ class Session {
     doc_ = b.doc;
     refs_ = std::move(b.refs);
     host::Host::Get().activeDocument = doc_;
-    // A host tells every tag that its document was loaded.
-    for (BaseTag* t : host::CollectTags(doc_))
+    // A host tells the tags of a loaded document that it was loaded; a tag the scene adds new comes
+    // after the load, as a user adds it, and hears nothing of it.
+    for (BaseTag* t : b.loaded)
       if (IsPluginTag(t)) host::UserDocumentInfo(t, MSG_DOCUMENTINFO_TYPE_LOAD);
     ShowAttributes();
     Flush();

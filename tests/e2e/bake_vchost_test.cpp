@@ -102,9 +102,11 @@ TEST_F(BakeVchost, ABakedSceneIsSavedLoadedAndPlayedAsTheTagPlayedIt) {
 
   // Un-Bake gave the camera its own tracks back, and the tag drives it as before.
   EXPECT_EQ(CameraTracks(scratch_ / "unbaked.json"), CameraTracks(scratch_ / "bake.json"));
-  ASSERT_EQ(Run("play unbaked.json"), 0) << output_;
-  ASSERT_EQ(rows_.size(), live.size());
-  for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(rows_[i].values, live[i].values) << "frame " << i;
+  // A loaded tag's first evaluation after the load message re-checks its preset and only resets,
+  // so the play starts after one look at frame 0.
+  ASSERT_EQ(Run("play unbaked.json --frames 0,0:60"), 0) << output_;
+  ASSERT_EQ(rows_.size(), live.size() + 1);
+  for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(rows_[i + 1].values, live[i].values) << "frame " << i;
 }
 
 }  // namespace
