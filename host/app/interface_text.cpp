@@ -1,6 +1,7 @@
 // A tag's interface as the attribute manager shows it, from the host's description build.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "host/scene.h"
@@ -67,7 +68,6 @@ std::string ValueShown(const GeData& d, Int32 dtype, const BaseContainer* attr, 
 }
 
 struct Tree {
-  const host::DescQuery& q;
   BaseList2D* node;
   BaseDocument* doc;
   std::map<Int32, std::vector<const host::DescEntry*>> children;  // by the parent's ID; 0: top level
@@ -133,16 +133,17 @@ Bool InterfaceText(BaseList2D* node, BaseDocument* doc, const Int32* only, std::
     *error = "the description could not be built";
     return false;
   }
-  Tree t{q, node, doc, {}, {}};
+  Tree t{node, doc, {}, {}};
   // The tag's own root group (its plug-in ID, like a resource's CONTAINER) is not shown; its
   // children are the tabs. An entry whose parent is missing stands at the top.
-  std::map<Int32, Bool> present;
-  for (const host::DescEntry& e : q.entries) present[e.id[0].id] = true;
+  std::set<Int32> present;
+  for (const host::DescEntry& e : q.entries)
+    if (e.id.GetDepth() > 0) present.insert(e.id[0].id);
   const Int32 root = node->GetType();
   for (const host::DescEntry& e : q.entries) {
     if (e.id.GetDepth() == 0) continue;
     Int32 parent = e.parent.GetDepth() > 0 ? e.parent[0].id : 0;
-    if (parent == root || !present.count(parent)) parent = 0;
+    if (parent == root || present.count(parent) == 0) parent = 0;
     if (e.id[0].id == root && e.id[0].dtype == DTYPE_GROUP && parent == 0) continue;
     t.children[parent].push_back(&e);
   }

@@ -19,6 +19,11 @@
 // OVERALL_SCALE (6022), FOCUS_OBJECT (6057), TARGET_OBJECT (6068) and PRESET_PATH (6178).
 Bool IsPresetParameter(Int32 id);
 
+// Whether a preset's value may stand in the tag's entry `id`: a time for JOLT_INTERVAL, a text
+// for JOLT_CUSTOM_TRIGGER, a finite number (Float, Int32 or Bool) for everything else. Anything
+// else counts as not carried by the preset.
+Bool UsablePresetValue(Int32 id, const GeData& v);
+
 // Reads the preset file at `path` into *out. False, with *out untouched, when the file does not
 // open as a 'temp' HyperFile or its one container does not read (truncated, damaged, a folder).
 // The host shows no dialog for a file that does not open.

@@ -9,21 +9,21 @@
 #include "hostsdk/core.h"
 
 // Menus and the record of the applied preset.
-constexpr Int32 CATEGORY = 5806;               // Int32: Category menu
-constexpr Int32 PRESET = 10028;                // Int32: Preset menu
-constexpr Int32 LUCKY_INDEX = 3004;            // Int32: position in luckyPool applied last
-constexpr Int32 LAST_CATEGORY = 3005;          // Int32: the Category value the last description build saw
-constexpr Int32 LAST_PRESET = 3006;            // Int32: the Preset value taken over last
+constexpr Int32 CATEGORY = 5806;                 // Int32: Category menu
+constexpr Int32 PRESET = 10028;                  // Int32: Preset menu
+constexpr Int32 LUCKY_INDEX = 3004;              // Int32: position in luckyPool applied last
+constexpr Int32 LAST_CATEGORY = 3005;            // Int32: the Category value the last description build saw
+constexpr Int32 LAST_PRESET = 3006;              // Int32: the Preset value taken over last
 constexpr Int32 APPLIED_PRESET_INDEX = 1040575;  // Int32: PRESET_CUSTOM when none
 constexpr Int32 APPLIED_PRESET_NAME = 1040574;   // String: the applied fileName, lower case; "" when none
-constexpr Int32 PRESET_MODIFIED = 20001;       // Bool: once true it stays true
+constexpr Int32 PRESET_MODIFIED = 20001;         // Bool: once true it stays true
 
 // Special menu values.
 constexpr Int32 PRESET_CUSTOM = 5803;   // "Custom": nothing applied, or edited since
 constexpr Int32 PRESET_BLANK_A = 5805;  // entries without text: choosing one applies nothing
 constexpr Int32 PRESET_BLANK_B = 6179;
-constexpr Int32 CATEGORY_ALL = 5809;    // "All": every built-in category and the user folder
-constexpr Int32 CATEGORY_USER = 5810;   // "User": the user preset folder alone
+constexpr Int32 CATEGORY_ALL = 5809;   // "All": every built-in category and the user folder
+constexpr Int32 CATEGORY_USER = 5810;  // "User": the user preset folder alone
 // The Preset menu holds at most this many presets of one category; longer lists are cut after sorting.
 constexpr Int32 PRESET_MENU_CAPACITY = 4000;
 

@@ -41,9 +41,19 @@ class VorbinCamClass : public TagData {
 
   // Host overrides.
 
+  // Makes sure the user preset folders exist and are recorded in the world plug-in data, sets
+  // the evaluation priority to 111, marks the tag for its first evaluation (FIRST_RUN), records
+  // the built-in preset root and fills the preset caches. Sets no user parameter. Always true.
+  Bool Init(GeListNode* node) override;
   // Greys every entry while baked (but "Un-Bake"), the target's follow while no target object
   // of the tag's document is linked and the rotation follow while one is; every entry while the
   // tag is in no document. Judges a DescID by its first level; reads only, changes nothing.
+  // Adds the tag's entries to the loaded description in table order (one entry when the host
+  // asks for one ID), fills the Category and Preset menus, sets the preset to Custom after a
+  // category change and applies a changed preset choice. False when the description cannot be
+  // loaded or the tag has no container; a refused entry or an unreadable menu value ends the
+  // build with true and without DESCFLAGS_DESC::LOADED.
+  Bool GetDDescription(GeListNode* node, Description* description, DESCFLAGS_DESC& flags) override;
   Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& t_data, DESCFLAGS_ENABLE flags,
                     const BaseContainer* itemdesc) override;
   // One scene evaluation of the tag on the camera `op`: a restart at the document's first frame

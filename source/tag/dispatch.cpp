@@ -5,6 +5,8 @@
 // steps once, the document's first frame (and any negative time) restarts from the input
 // camera, and every other frame is a jump: reset, replay the noise clocks, one step.
 #include "CameraLoader.h"
+#include "tag/FirstRun.h"
+#include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -40,6 +42,12 @@ EXECUTIONRESULT VorbinCamClass::Execute(BaseTag* tag, BaseDocument* doc, BaseObj
   if (settings.GetCount() == 0) return ok;
   // Only the sign of the time matters: negative times restart like the first frame.
   const Float t = doc->GetTime().Get() * static_cast<Float>(settings.GetInt32(DOCUMENT_FRAME_RATE));
+
+  // A new tag, or one told the document changed: starting values or the preset re-check, no step.
+  if (data->GetBool(FIRST_RUN) || data->GetBool(PRESET_RECHECK)) {
+    RunFirstEvaluation(*this, tag, data, op, doc);
+    return ok;
+  }
 
   // An input camera, never the tag's own camera (it would follow itself).
   BaseObject* input = LinkedObject(*data, INPUT_CAMERA, doc);

@@ -18,4 +18,7 @@ set(VC_ENGINE_SOURCES
 list(APPEND VC_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/params.cpp
   ${CMAKE_CURRENT_LIST_DIR}/enabling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/description.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/init.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/firstrun.cpp
 )

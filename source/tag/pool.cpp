@@ -8,7 +8,7 @@
 namespace {
 
 // The values that make a preset move the camera: the jolt interval and the nine band weights.
-constexpr Int32 kMotionIds[] = {JOLT_INTERVAL, POSITION_SLOW,   POSITION_MEDIUM, POSITION_FAST,   ROTATION_SLOW,
+constexpr Int32 kMotionIds[] = {JOLT_INTERVAL,   POSITION_SLOW, POSITION_MEDIUM, POSITION_FAST,     ROTATION_SLOW,
                                 ROTATION_MEDIUM, ROTATION_FAST, ZOOM_DRIFT_SLOW, ZOOM_DRIFT_MEDIUM, ZOOM_DRIFT_FAST};
 
 enum class FolderRead { OK, MOTION_READ_FAILED };

@@ -12,3 +12,10 @@ vc_test(motion_vchost_tests
 target_compile_definitions(motion_vchost_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
                                                        VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(motion_vchost_tests vchost VorbinCam)
+
+# A person's first use of the camera loader, with the built-in presets the build lays out.
+vc_test(newcomer_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/newcomer_test.cpp LIBS)
+target_compile_definitions(newcomer_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
+                                                  VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+                                                  VC_PRESETS="$<TARGET_FILE_DIR:VorbinCam>/res/Presets")
+add_dependencies(newcomer_tests vchost VorbinCam)

@@ -1,6 +1,7 @@
 // The vchost program as a person runs it: the test module beside it, scene files in, rows and messages out.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +138,50 @@ TEST_F(Vchost, WritesTheWholeCsvWhenTheOutputPipeClosesEarly) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6002);  // the header and frames 0 to 6000
   EXPECT_NE(rows.find("\nCamera,6000,6002,"), std::string::npos);
   EXPECT_NE(ReadText(err).find("the output was closed early"), std::string::npos) << ReadText(err);
+}
+
+// Rows leave as they are made: a run killed while it waits on its reader has written whole rows
+// to the CSV file, as many as the output showed.
+TEST_F(Vchost, AKilledRunKeepsTheRowsItPrinted) {
+  const fs::path scene = Scene("long.json", R"({"document": {"maxFrame": 1000000},
+    "objects": [{"type": "camera", "name": "Camera", "tags": [{"type": "TestTag"}]}]})");
+  const fs::path csv = dir_ / "rows.csv";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = csv.string();
+    ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "play", path.c_str(), "--csv", out.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[4096];
+  while (std::count(out.begin(), out.end(), '\n') < 1000) {
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::usleep(200 * 1000);  // vchost fills the pipe and waits on it
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  const std::string rows = Rows(out);
+  const long shown = static_cast<long>(std::count(rows.begin(), rows.end(), '\n'));  // header included
+  const std::string text = ReadText(csv);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "the last row is whole";
+  // Each row goes to the output, then to the file: the kill may fall between the two, no more.
+  const long saved = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_GE(saved, shown - 1);
+  EXPECT_LE(saved, shown);
+  const size_t last = text.rfind('\n', text.size() - 2);
+  EXPECT_EQ(std::count(text.begin() + static_cast<long>(last), text.end(), ','), 9) << text.substr(last);
 }
 
 TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {

@@ -111,6 +111,12 @@ TEST_F(SystemTest, NamesHoldingNulAreRefusedEverywhere) {
   EXPECT_FALSE(hf->Open(HYPERFILE_IDENT_TEMP, nulFile, FILEOPEN::WRITE, FILEDIALOG::NONE));
   EXPECT_FALSE(hf->Open(HYPERFILE_IDENT_TEMP, nulFile, FILEOPEN::READ, FILEDIALOG::NONE));
 
+  const std::string icon = VC_SOURCE_DIR "/res/Vorbin_Cam_Icon.png";
+  AutoAlloc<BaseBitmap> bmp;
+  ASSERT_NE(bmp, nullptr);
+  ASSERT_EQ(bmp->Init(Filename(String(icon))), IMAGERESULT::OK);
+  EXPECT_EQ(bmp->Init(Filename(String(icon + std::string("\0x", 2)))), IMAGERESULT::NOTEXISTING);
+
   EXPECT_EQ(ReadText(Str("02_x")), "keep");
   EXPECT_TRUE(fs::is_directory(Str("dir")));
   EXPECT_FALSE(fs::exists(Str("copy")));

@@ -96,4 +96,17 @@ TEST_F(Enabling, LinkingATargetSwapsTheGreyedFollowsThroughTheHost) {
   EXPECT_FALSE(host::QueryEnabling(tag, DescID(INITIAL_ROT_SMOOTH)));
 }
 
+TEST_F(Enabling, AQuestionThroughTheHostAppliesNoPendingChoice) {
+  // A changed category and preset wait for the next description build; asking about the menus
+  // (whose entries the host builds to answer) must not take them over.
+  BaseTag* tag = AddTag();
+  BaseContainer* data = tag->GetDataInstance();
+  data->SetInt32(CATEGORY, 3);
+  data->SetInt32(PRESET, 2);
+  data->SetFloat(POSITION_SLOW, 0.7);
+  const BaseContainer before = *data;
+  for (const Int32 id : {CATEGORY, PRESET, POSITION_SLOW}) EXPECT_TRUE(host::QueryEnabling(tag, DescID(id)));
+  EXPECT_EQ(*tag->GetDataInstance(), before);
+}
+
 }  // namespace

@@ -39,7 +39,10 @@ class ModuleFile : public ::testing::Test {
     host::Host& h = host::Host::Get();
     h.Reset();
     h.env = host::Environment{};
-    const auto prefs = std::filesystem::path(VC_BINARY_DIR) / "test-scratch" / "ModuleFile" / "prefs";
+    // One scratch folder per test: a new tag makes its preset folders beside the preferences,
+    // and ctest runs the tests of this file side by side.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto prefs = std::filesystem::path(VC_BINARY_DIR) / "test-scratch" / info->test_suite_name() / info->name() / "prefs";
     std::filesystem::remove_all(prefs.parent_path());
     std::filesystem::create_directories(prefs);
     h.env.prefsFolder = Filename(prefs.string().c_str());

@@ -62,13 +62,13 @@ TEST_F(ApplicationTest, ResetValuesHaveTheirTypesAndOtherIdsAreLeftAlone) {
     Int32 type;
     Float value;
   };
-  const Case cases[] = {{ENABLE_POS_X, DA_LONG, 1},     {ENABLE_JOLT, DA_LONG, 1},      {ENABLE_TARGET, DA_LONG, 1},
-                        {SEED, DA_REAL, 12345.0},       {OVERALL_SCALE, DA_REAL, 1.0},  {RATIO_B, DA_REAL, 1.0},
-                        {ROTATION_FAST, DA_REAL, 0.0},  {TIME_OFFSET, DA_REAL, 0.0},    {INITIAL_ROT_OVERSHOOT, DA_REAL, 0.55},
-                        {ROT_OVERSHOOT_FADE, DA_REAL, 0.2}, {OVERSHOOT_TARGET, DA_REAL, 0.65},
-                        {OVERSHOOT_TARGET_FADE, DA_REAL, 0.25}, {JOLT_FALLOFF, DA_REAL, 0.1},
-                        {SPEED_VARIATION, DA_REAL, 0.25}, {FOCUS_DRIFT_SMOOTH, DA_REAL, 0.25},
-                        {ZOOM_DRIFT_SMOOTH, DA_REAL, 0.25}, {JOLT_SMOOTH, DA_REAL, 0.5}, {SHAKE_SPEED, DA_REAL, 1.0}};
+  const Case cases[] = {
+      {ENABLE_POS_X, DA_LONG, 1},         {ENABLE_JOLT, DA_LONG, 1},         {ENABLE_TARGET, DA_LONG, 1},
+      {SEED, DA_REAL, 12345.0},           {OVERALL_SCALE, DA_REAL, 1.0},     {RATIO_B, DA_REAL, 1.0},
+      {ROTATION_FAST, DA_REAL, 0.0},      {TIME_OFFSET, DA_REAL, 0.0},       {INITIAL_ROT_OVERSHOOT, DA_REAL, 0.55},
+      {ROT_OVERSHOOT_FADE, DA_REAL, 0.2}, {OVERSHOOT_TARGET, DA_REAL, 0.65}, {OVERSHOOT_TARGET_FADE, DA_REAL, 0.25},
+      {JOLT_FALLOFF, DA_REAL, 0.1},       {SPEED_VARIATION, DA_REAL, 0.25},  {FOCUS_DRIFT_SMOOTH, DA_REAL, 0.25},
+      {ZOOM_DRIFT_SMOOTH, DA_REAL, 0.25}, {JOLT_SMOOTH, DA_REAL, 0.5},       {SHAKE_SPEED, DA_REAL, 1.0}};
   for (const Case& c : cases) {
     BaseContainer bc;
     EXPECT_TRUE(tag().SetPresets(c.id, &bc));
@@ -120,18 +120,18 @@ TEST_F(ApplicationTest, ValuesThatWouldPoisonTheTagAreTreatedAsNotCarried) {
     preset.SetData(id, v);
     preset.SetBool(-id, mark);
   };
-  put(SEED, GeData());                       // marked empty: reset to 12345, not 0
-  put(SHAKE_SPEED, GeData(kNaN));            // NaN: reset to 1.0
-  put(FOCUS_SPEED, GeData(HUGE_VAL));        // infinite: reset to 1.0
-  put(JOLT_INTERVAL, GeData(3.0));           // a Float for the time: kept
-  put(ROTATION_SLOW, GeData(String("x")));   // a text for a real: reset to 0.0
+  put(SEED, GeData());                            // marked empty: reset to 12345, not 0
+  put(SHAKE_SPEED, GeData(kNaN));                 // NaN: reset to 1.0
+  put(FOCUS_SPEED, GeData(HUGE_VAL));             // infinite: reset to 1.0
+  put(JOLT_INTERVAL, GeData(3.0));                // a Float for the time: kept
+  put(ROTATION_SLOW, GeData(String("x")));        // a text for a real: reset to 0.0
   put(POSITION_MEDIUM, GeData(Vector(1, 2, 3)));  // a vector: kept (no reset value)
-  put(JOLT_CUSTOM_TRIGGER, GeData(7.0));     // a number for the text: kept
-  put(RATIO_X, GeData(2.0), false);          // marked false: reset
-  put(POSITION_SLOW, GeData(0.9));           // a good value: copied
-  put(ENABLE_POS_X, GeData(0.0));            // a Float for a toggle: copied
-  put(RATIO_Y, GeData(Int32(3)));            // an Int32 for a real: copied
-  put(ZOOM_SPEED, GeData(Int64(4)));         // an Int64: kept (no reset value)
+  put(JOLT_CUSTOM_TRIGGER, GeData(7.0));          // a number for the text: kept
+  put(RATIO_X, GeData(2.0), false);               // marked false: reset
+  put(POSITION_SLOW, GeData(0.9));                // a good value: copied
+  put(ENABLE_POS_X, GeData(0.0));                 // a Float for a toggle: copied
+  put(RATIO_Y, GeData(Int32(3)));                 // an Int32 for a real: copied
+  put(ZOOM_SPEED, GeData(Int64(4)));              // an Int64: kept (no reset value)
   tag().SetPresetIndexFieldAndPresets(&data_, preset);
 
   EXPECT_EQ(data_.GetData(SEED).GetType(), DA_REAL);

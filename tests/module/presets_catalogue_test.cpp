@@ -19,14 +19,14 @@ TEST(PresetSortTest, OrdersPairsByPrefixThenName) {
     bool aFirst;  // and then b does not go first
   };
   const Case cases[] = {
-      {"09_a", "010_b", true},      // shorter prefix first
-      {"010_x", "011_x", true},     // equal length: as text
-      {"01_x", "abc", true},        // a prefixed name before one without
-      {"01_x", "_abc", true},       // a leading "_" is no prefix
-      {"alpha", "Bravo", true},     // case ignored
-      {"ab", "ac", true},           // every character counts, the last one too
+      {"09_a", "010_b", true},        // shorter prefix first
+      {"010_x", "011_x", true},       // equal length: as text
+      {"01_x", "abc", true},          // a prefixed name before one without
+      {"01_x", "_abc", true},         // a leading "_" is no prefix
+      {"alpha", "Bravo", true},       // case ignored
+      {"ab", "ac", true},             // every character counts, the last one too
       {"01_Alpha", "01_beta", true},  // equal prefixes: the name breaks the tie
-      {"A", "a", true},             // equal but for case: the name as it is
+      {"A", "a", true},               // equal but for case: the name as it is
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PresetSort::LessThan(Named(c.a), Named(c.b)), c.aFirst) << c.a << " < " << c.b;
@@ -38,8 +38,8 @@ TEST(PresetSortTest, OrdersPairsByPrefixThenName) {
 
 // A mixed list ends sorted in one order whatever order it starts in.
 TEST(PresetSortTest, MixedListSortsToOneOrder) {
-  const std::vector<const char*> expected = {"0_z", "b_", "00_b",  "00_B2", "01_a",  "09_q", "010_a",
-                                             "011_a", "_abc", "a", "ab",  "Alpha", "bravo", "Zulu"};
+  const std::vector<const char*> expected = {"0_z",   "b_",   "00_b", "00_B2", "01_a",  "09_q",  "010_a",
+                                             "011_a", "_abc", "a",    "ab",    "Alpha", "bravo", "Zulu"};
   std::vector<const char*> order = expected;
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {

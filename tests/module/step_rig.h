@@ -1,8 +1,8 @@
 // A document with a moving input camera, a target, a focus object and a camera carrying the tag,
 // for the per-frame step, the replay and the dispatcher.
 //
-// The tag's description and first evaluation do not give it values yet, so the rig sets every
-// parameter the step reads (a calm handheld set with shake, drifts and jolts on). The input
+// The rig sets every parameter the step reads by hand (a calm handheld set with shake, drifts
+// and jolts on), as a user would after the tag's first evaluation. The input
 // camera moves along a fixed path: EvaluateAt(f) puts it on the path at f and evaluates the
 // document there, as the host does when it plays or scrubs.
 #pragma once
@@ -16,6 +16,7 @@
 #include "CameraLoader.h"
 #include "module_fixture.h"
 #include "tag/EngineConstants.h"
+#include "tag/PresetIds.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -142,6 +143,8 @@ class Rig : public ModuleHostTest {
     camera->InsertTag(tag);
     data = tag->GetDataInstance();
     vc = tag->GetNodeData<VorbinCamClass>();
+    // The tag as a user leaves it after adding it: past its first evaluation, values set by hand.
+    data->SetBool(FIRST_RUN, false);
     for (const auto& [id, value] : HandheldParameters()) data->SetData(id, value);
     data->SetLink(INPUT_CAMERA, input);
     data->SetLink(TARGET_OBJECT, target);

@@ -65,7 +65,9 @@ class BitmapImpl final : public BaseBitmap {
     w_ = h_ = 0;
     const std::string path = name.GetString().GetUtf8();
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return IMAGERESULT::NOTEXISTING;
+    // A NUL would cut the name there and open another file.
+    if (path.empty() || path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec))
+      return IMAGERESULT::NOTEXISTING;
     if (Host::Get().faults.FileOpenFails(name)) return IMAGERESULT::NOTEXISTING;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return IMAGERESULT::NOTEXISTING;

@@ -1,0 +1,261 @@
+// The built-in library as the build lays it out in plugins/VorbinCam/res/Presets: every file
+// read back through the module's reader and checked against its source, and every preset
+// played on a still input camera to check the band of movement its source promises.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "CameraLoader.h"
+#include "module_fixture.h"
+#include "preset_source.h"
+#include "tag/PresetFiles.h"
+#include "tag/StateIds.h"
+#include "tag/VorbinCam.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using presetsource::ParamKind;
+
+const fs::path kBuilt = fs::path(VC_BINARY_DIR) / "plugins" / "VorbinCam" / "res" / "Presets";
+constexpr Float kDegree = PI / 180.0;
+constexpr Int32 kFps = 30;
+constexpr Int32 kFrames = 10 * kFps;  // 10 seconds
+
+std::vector<presetsource::SourceCategory> Source() {
+  std::vector<presetsource::SourceCategory> lib;
+  std::string error;
+  EXPECT_TRUE(presetsource::LoadLibrary(VC_SOURCE_DIR "/presets/builtin.json", &lib, &error)) << error;
+  return lib;
+}
+
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+  return out;
+}
+
+using BuiltinLibraryTest = ModuleHostTest;
+
+TEST_F(BuiltinLibraryTest, SourceHasTheShapeTheMenusNeed) {
+  const auto lib = Source();
+  ASSERT_GE(lib.size(), 5u);
+  for (const auto& cat : lib) {
+    EXPECT_GE(cat.presets.size(), 3u) << cat.name;
+    EXPECT_LE(cat.presets.size(), 6u) << cat.name;
+  }
+  // The first preset of the first category starts every new tag: a calm handheld, jolts off.
+  const BaseContainer& first = lib[0].presets[0].preset;
+  EXPECT_FALSE(first.GetBool(ENABLE_JOLT));
+  EXPECT_LE(lib[0].presets[0].rotation.hi, 2.0);
+  // Most presets move: the pool skips one whose interval and nine band weights are all 0.
+  size_t moving = 0, all = 0;
+  for (const auto& cat : lib) {
+    for (const auto& p : cat.presets) {
+      ++all;
+      Bool moves = false;
+      for (Int32 id : {JOLT_INTERVAL, POSITION_SLOW, POSITION_MEDIUM, POSITION_FAST, ROTATION_SLOW, ROTATION_MEDIUM,
+                       ROTATION_FAST, ZOOM_DRIFT_SLOW, ZOOM_DRIFT_MEDIUM, ZOOM_DRIFT_FAST})
+        moves = moves || p.preset.GetFloat(id) != 0.0;
+      moving += moves ? 1 : 0;
+    }
+  }
+  EXPECT_GT(moving * 2, all);
+}
+
+// The build wrote exactly the source's folders and files, and each reads back through the
+// module's reader with its name, the version, every parameter marked, in its type, in its limits.
+TEST_F(BuiltinLibraryTest, EveryBuiltFileReadsBackAsItsSource) {
+  const auto lib = Source();
+  ASSERT_TRUE(fs::is_directory(kBuilt)) << kBuilt;
+  std::set<std::string> folders;
+  for (size_t c = 0; c < lib.size(); ++c) folders.insert(presetsource::NumberedName(c, lib[c].name));
+  EXPECT_EQ(Listing(kBuilt), folders);
+
+  for (size_t c = 0; c < lib.size(); ++c) {
+    const fs::path folder = kBuilt / presetsource::NumberedName(c, lib[c].name);
+    std::set<std::string> files;
+    for (size_t p = 0; p < lib[c].presets.size(); ++p)
+      files.insert(presetsource::NumberedName(p, lib[c].presets[p].name));
+    EXPECT_EQ(Listing(folder), files) << folder;
+
+    for (size_t p = 0; p < lib[c].presets.size(); ++p) {
+      const auto& src = lib[c].presets[p];
+      const fs::path file = folder / presetsource::NumberedName(p, src.name);
+      BaseContainer bc;
+      ASSERT_TRUE(ReadPresetFile(Filename(String(file.string())), &bc)) << file;
+      EXPECT_EQ(bc, src.preset) << file;
+      EXPECT_EQ(bc.GetString(PRESET_NAME), String(src.name));
+      EXPECT_FALSE(bc.GetString(PRESET_NAME).IsEmpty());
+      EXPECT_EQ(bc.GetData(PRESET_FORMAT_VERSION).GetType(), DA_REAL);
+      EXPECT_EQ(bc.GetFloat(PRESET_FORMAT_VERSION), 1.015);
+      Int32 carried = 0;
+      for (Int32 id = PRESET_PARAM_FIRST; id <= PRESET_PARAM_LAST; ++id) {
+        const presetsource::ParamSpec* spec = presetsource::FindParameter(id);
+        if (spec == nullptr) {
+          EXPECT_FALSE(bc.Contains(id) || bc.Contains(-id)) << file << " " << id;
+          continue;
+        }
+        ++carried;
+        EXPECT_TRUE(IsPresetParameter(id)) << id;
+        EXPECT_TRUE(bc.GetBool(-id)) << file << " mark " << id;
+        const GeData& v = bc.GetData(id);
+        switch (spec->kind) {
+          case ParamKind::REAL:
+            EXPECT_EQ(v.GetType(), DA_REAL) << file << " " << id;
+            break;
+          case ParamKind::BOOL:
+          case ParamKind::SEED:
+            EXPECT_EQ(v.GetType(), DA_LONG) << file << " " << id;
+            break;
+          case ParamKind::TIME:
+            EXPECT_EQ(v.GetType(), DA_TIME) << file << " " << id;
+            break;
+          case ParamKind::TEXT:
+            EXPECT_EQ(v.GetType(), DA_STRING) << file << " " << id;
+            break;
+        }
+        if (spec->kind == ParamKind::BOOL) {
+          EXPECT_TRUE(v.GetInt32() == 0 || v.GetInt32() == 1) << file << " " << id;
+        } else if (spec->kind != ParamKind::TEXT) {
+          const Float x = v.GetFloat();
+          EXPECT_TRUE(std::isfinite(x)) << file << " " << id;
+          EXPECT_TRUE(std::isnan(spec->min) || x >= spec->min) << file << " " << id << " = " << x;
+          EXPECT_TRUE(std::isnan(spec->max) || x <= spec->max) << file << " " << id << " = " << x;
+        }
+      }
+      EXPECT_EQ(carried, 60);  // 48 reals but OVERALL_SCALE, 10 toggles, SEED, the interval, the trigger text
+    }
+  }
+}
+
+// The source is checked before anything is written: each fault is refused with its place.
+TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
+  std::ifstream in(VC_SOURCE_DIR "/presets/builtin.json");
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string good = whole.str();
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  struct Case {
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {replaced("\"SEED\": 12345", "\"SEED\": 12345.5"), "whole number"},
+      {replaced("\"SEED\": 12345", "\"SEED\": 100000"), "limits"},
+      {replaced("\"SHAKE_SMOOTH\": 0.25", "\"SHAKE_SMOOTH\": 1.5"), "limits"},
+      {replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": 0"), "true or false"},
+      {replaced("\"ENABLE_JOLT\": false,", ""), "ENABLE_JOLT is missing"},
+      {replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": false, \"OVERALL_SCALE\": 1.0"), "no parameter"},
+      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"Calm Walk\""), "second preset"},
+      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"../x\""), "preset name"},
+      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"\""), "preset name"},
+      {replaced("\"JOLT_CUSTOM_TRIGGER\": \"Numbers seperated by commas\"", "\"JOLT_CUSTOM_TRIGGER\": \"\""), "a text"},
+      {good.substr(0, good.size() / 2), ":"},
+  };
+  const fs::path scratch = scratch_ / "source.json";
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(scratch, std::ios::binary);
+      out << c.text;
+    }
+    std::vector<presetsource::SourceCategory> lib;
+    std::string error;
+    EXPECT_FALSE(presetsource::LoadLibrary(scratch.string(), &lib, &error)) << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find(scratch.string()), std::string::npos) << error;
+  }
+
+  // The compiler empties its output folder first: a renamed or removed preset never lingers.
+  const fs::path output = scratch_ / "Presets";
+  fs::create_directories(output / "07_Gone");
+  { std::ofstream(output / "07_Gone" / "00_Old") << "x"; }
+  const std::string run =
+      std::string(VC_PRESET_COMPILER) + " " + VC_SOURCE_DIR "/presets/builtin.json " + output.string() + " > /dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_FALSE(fs::exists(output / "07_Gone"));
+  EXPECT_TRUE(fs::exists(output / "00_Handheld" / "00_Calm Walk"));
+  // A broken source writes nothing and fails.
+  fs::remove_all(output);
+  const std::string bad =
+      std::string(VC_PRESET_COMPILER) + " " + scratch.string() + " " + output.string() + " 2> /dev/null";
+  EXPECT_NE(std::system(bad.c_str()), 0);
+  EXPECT_FALSE(fs::exists(output));
+}
+
+// The RMS of the position offset (scene units) and of the rotation offset (degrees) when the
+// preset plays 10 s on a still input camera at the Human scale.
+struct Rms {
+  Float position = 0.0;
+  Float rotation = 0.0;
+};
+
+class BuiltinMotionTest : public ModuleHostTest {
+ protected:
+  void SetUp() override {
+    ModuleHostTest::SetUp();
+    ASSERT_TRUE(RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &VorbinCamClass::Alloc,
+                                  "VorbinCam", nullptr, 0));
+  }
+  Rms Play(const BaseContainer& preset) {
+    BaseDocument* doc = host::NewDocument();
+    host::SetDocumentFps(doc, kFps);
+    host::SetDocumentTimeRange(doc, BaseTime(0, kFps), BaseTime(kFrames, kFps));
+    BaseObject* input = BaseObject::Alloc(Ocamera);
+    BaseObject* camera = BaseObject::Alloc(Ocamera);
+    doc->InsertObject(input);
+    doc->InsertObject(camera);
+    input->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(35.0));
+    input->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(600.0));
+    Matrix still;
+    still.off = Vector(0.0, 150.0, -600.0);
+    input->SetMg(still);
+    BaseTag* tag = BaseTag::Alloc(TAG_PLUGIN_ID);
+    camera->InsertTag(tag);
+    // The new tag's first evaluation gives it its starting values; the preset comes after.
+    host::EvaluateFrame(doc, 0);
+    BaseContainer* data = tag->GetDataInstance();
+    VorbinCamClass* vc = tag->GetNodeData<VorbinCamClass>();
+    data->SetInt32(PRESET, 0);
+    vc->SetPresetIndexFieldAndPresets(data, preset);
+    data->SetFloat(OVERALL_SCALE, 1.0);  // Human
+    data->SetLink(INPUT_CAMERA, input);
+
+    Float pos2 = 0.0, rot2 = 0.0;
+    for (Int32 f = 0; f < kFrames; ++f) {
+      host::EvaluateFrame(doc, f);
+      const Matrix m = camera->GetMg();
+      const Vector d = m.off - still.off;
+      const Vector r = MatrixToHPB(m, ROTATIONORDER::HPB) / kDegree;
+      pos2 += d.x * d.x + d.y * d.y + d.z * d.z;
+      rot2 += r.x * r.x + r.y * r.y + r.z * r.z;
+    }
+    return {std::sqrt(pos2 / kFrames), std::sqrt(rot2 / kFrames)};
+  }
+};
+
+TEST_F(BuiltinMotionTest, EveryPresetMovesInTheBandItsNamePromises) {
+  for (const auto& cat : Source()) {
+    for (const auto& p : cat.presets) {
+      const Rms rms = Play(p.preset);
+      std::printf("%-14s %-22s position %8.3f [%g, %g]   rotation %7.3f [%g, %g]\n", cat.name.c_str(), p.name.c_str(),
+                  rms.position, p.position.lo, p.position.hi, rms.rotation, p.rotation.lo, p.rotation.hi);
+      EXPECT_GE(rms.position, p.position.lo) << cat.name << "/" << p.name;
+      EXPECT_LE(rms.position, p.position.hi) << cat.name << "/" << p.name;
+      EXPECT_GE(rms.rotation, p.rotation.lo) << cat.name << "/" << p.name;
+      EXPECT_LE(rms.rotation, p.rotation.hi) << cat.name << "/" << p.name;
+      host::DeleteAllDocuments();
+    }
+  }
+}
+
+}  // namespace
