@@ -450,6 +450,57 @@ TEST_F(Vchost, SaveThenLoadKeepsContainersLinksTracksAndKeys) {
   EXPECT_TRUE(HasLinesInOrder(rows, {"camera,frame", "Cam,-2,", "Cam,6,", "Cam,12,"}));
 }
 
+// The entries of the menu whose line starts `header` in a printout: their texts, in order.
+std::vector<std::string> MenuEntries(const std::string& out, const std::string& header) {
+  std::vector<std::string> texts;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line) && line.rfind(header, 0) != 0) {
+  }
+  while (std::getline(in, line) && line.rfind("  ", 0) == 0) {
+    const size_t q = line.find('"');
+    const size_t end = line.rfind('"');
+    if (q != std::string::npos && end > q + 1) texts.push_back(line.substr(q + 1, end - q - 1));
+  }
+  return texts;
+}
+
+// The real tag: the catalogue of the built-in presets, a preset chosen by its category's and its
+// own name as a user would, the values it brings, and a bare number for a time as whole frames.
+TEST_F(Vchost, ChoosesABuiltInPresetOfTheRealTagByName) {
+#ifndef VC_VORBINCAM_MODULE
+  GTEST_SKIP() << "the VorbinCam module is not part of this build";
+#endif
+  const std::string objects = R"("objects": [{"type": "camera", "name": "Input", "position": [0, 150, -600]},
+      {"type": "camera", "name": "Camera", "tags": [{"type": "VorbinCam", "params": {"6001": {"link": "Input"}, "6038": 12}}]}])";
+  const Result first = Run("run " + Quoted(Scene("list.json", "{" + objects + R"(, "actions": [
+      {"do": "catalogue"}, {"do": "dump"}, {"do": "interface", "id": 6038}]})")));
+  ASSERT_EQ(first.rc, 0) << first.err;
+  const std::vector<std::string> categories = MenuEntries(first.out, "menu \"Category\"");
+  const std::vector<std::string> presets = MenuEntries(first.out, "menu \"Preset\"");
+  ASSERT_GE(categories.size(), 3u) << first.out;  // built-in categories, "User", "All"
+  ASSERT_GE(presets.size(), 3u) << first.out;     // the selected category's presets, "Custom"
+  EXPECT_TRUE(HasLinesInOrder(first.out, {"menu \"Preset\" (10028): 0 \"" + presets[0] + "\"",
+                                          "applied: \"" + presets[0] + "\"",  // a new tag starts from the first
+                                          "time \"Interval\" (6038): 12 F"}))
+      << first.out;
+
+  const Result chosen = Run("run " + Quoted(Scene("choose.json", "{" + objects + R"(, "actions": [
+      {"do": "preset", "category": ")" + categories[0] + R"(", "name": ")" + presets[1] + R"("},
+      {"do": "catalogue"}, {"do": "dump"}]})")));
+  ASSERT_EQ(chosen.rc, 0) << chosen.err << chosen.out;
+  EXPECT_TRUE(HasLinesInOrder(chosen.out, {"[action] set 10028 = 1 (\"" + presets[1] + "\")",
+                                           "catalogue of \"VorbinCam\" on \"Camera\"",
+                                           "menu \"Preset\" (10028): 1 \"" + presets[1] + "\"",
+                                           "applied: \"" + presets[1] + "\""}))
+      << chosen.out;
+  // The preset brought its own values: the container differs from the first preset's.
+  const size_t dumped = chosen.out.find("tag \"VorbinCam\"");
+  const size_t listed = first.out.find("tag \"VorbinCam\"");
+  ASSERT_TRUE(dumped != std::string::npos && listed != std::string::npos);
+  EXPECT_NE(Rows(chosen.out.substr(dumped)), Rows(first.out.substr(listed, first.out.find("interface of") - listed)));
+}
+
 struct Broken {
   const char* what;
   const char* command;  // "play", "run", "save" or "dump"
