@@ -224,7 +224,7 @@ class Parser {
       ++i_;
       Json v;
       if (!Value(&v, depth + 1)) return false;
-      out->members.emplace_back(std::move(key), std::move(v));
+      out->members.push_back({std::move(key), std::move(v)});
       Blank();
       if (i_ < t_.size() && t_[i_] == ',') {
         ++i_;

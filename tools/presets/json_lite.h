@@ -19,16 +19,24 @@ struct Json {
   bool integral = false;  // written without fraction or exponent
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  struct Member;  // defined below: a vector of an incomplete type is fine, a pair of one is not
+  std::vector<Member> members;
   int line = 0;
 
   // The member of that name, or null.
-  const Json* Find(const std::string& key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return &v;
-    return nullptr;
-  }
+  const Json* Find(const std::string& key) const;
 };
+
+struct Json::Member {
+  std::string key;
+  Json value;
+};
+
+inline const Json* Json::Find(const std::string& key) const {
+  for (const auto& [k, v] : members)
+    if (k == key) return &v;
+  return nullptr;
+}
 
 // Parses `text` whole; false and *error ("LINE:COLUMN: what") on anything else.
 bool ParseJson(const std::string& text, Json* out, std::string* error);
