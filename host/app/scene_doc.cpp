@@ -81,6 +81,8 @@ std::string Misfit(const Value& v, Int32 dtype) {
     case DTYPE_LONG:
       if (v.kind == K::Int32 || (v.kind == K::Float && v.shortForm && Whole(f, -2147483648.0, 2147483647.0)))
         return "";
+      // {"float": x} asks for a Float as such, as a module may store one (the tag writes 2.0 into 907).
+      if (v.kind == K::Float && !v.shortForm) return "";
       want = "an integer takes a whole number";
       break;
     case DTYPE_BOOL:
@@ -545,7 +547,10 @@ class Capturer {
       GeData now, def;
       if (!op->GetParameter(id, now)) continue;
       if (fresh != nullptr && fresh->GetParameter(id, def) && def == now) continue;
-      s.params.push_back({id[0].id, ValueOf(now, 0)});
+      Value value = ValueOf(now, 0);
+      // A bare number would come back as the integer the description asks for.
+      if (value.kind == Value::Kind::Float && ParamType(op, id[0].id) == DTYPE_LONG) value.typedFloat = true;
+      s.params.push_back({id[0].id, std::move(value)});
     }
     s.tracks = Tracks(op);
     for (BaseTag* tag : TagsOf(op)) {

@@ -71,6 +71,9 @@ struct Value {
   };
   Kind kind = Kind::None;
   Bool shortForm = false;  // written as a bare number, Bool, text, [x, y, z] or null
+  // A Float written as {"float": x} although it is finite: where a bare number would be read as
+  // the parameter's own type (an integer), a Float that a module stored there stays a Float.
+  Bool typedFloat = false;
   GeData data;  // Int32, Int64, Float, Vector, Matrix, String, Filename, Time, Priority, Spline
   Int64 frames = 0;
   std::string link;

@@ -32,7 +32,7 @@ Json ValueJson(const Value& v) {
     case K::Int64: return {{"int64", v.data.GetInt64()}};
     case K::Float: {
       const Float f = v.data.GetFloat();
-      if (std::isfinite(f)) return f;
+      if (std::isfinite(f) && !v.typedFloat) return f;
       return {{"float", NumJson(f)}};
     }
     case K::Vector: {

@@ -340,6 +340,29 @@ TEST_F(SceneDoc, NonFiniteNumbersSaveAndLoadBackToTheSameDocument) {
   EXPECT_EQ(WriteScene(CaptureDocument(second.doc, &warnings, &second.refs)), text);
 }
 
+// A module may store a Float in an integer parameter (the tag writes 2.0 into its camera's 907):
+// saved, it must come back a Float, not the integer a bare number would give.
+TEST_F(SceneDoc, FloatsInIntegerParametersSaveAndLoadBackAsFloats) {
+  const BuildResult first = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "name": "Cam"}]})"));
+  ASSERT_NE(first.doc, nullptr) << first.error.Format();
+  BaseObject* cam = first.doc->GetFirstObject();
+  ASSERT_TRUE(cam->SetParameter(DescID(OBJECT_USE_COLOR), GeData(2.0), DESCFLAGS_SET::NONE));
+  std::vector<std::string> warnings;
+  const std::string text = WriteScene(CaptureDocument(first.doc, &warnings, &first.refs));
+  const BuildResult second = BuildDocument(ParseOk(text));
+  ASSERT_NE(second.doc, nullptr) << second.error.Format() << "\n" << text;
+  GeData use;
+  ASSERT_TRUE(second.doc->GetFirstObject()->GetParameter(DescID(OBJECT_USE_COLOR), use));
+  EXPECT_EQ(use.GetType(), DA_REAL) << text;
+  EXPECT_EQ(use.GetFloat(), 2.0);
+  EXPECT_EQ(WriteScene(CaptureDocument(second.doc, &warnings, &second.refs)), text);
+  // A bare number there is still the integer the description asks for.
+  const BuildResult bare = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "params": {"907": 2}}]})"));
+  ASSERT_NE(bare.doc, nullptr) << bare.error.Format();
+  ASSERT_TRUE(bare.doc->GetFirstObject()->GetParameter(DescID(OBJECT_USE_COLOR), use));
+  EXPECT_EQ(use.GetType(), DA_LONG);
+}
+
 // A tag's params take the types its description gives them: a bare number is an Int32 for an
 // integer and whole frames for a time; what does not fit is an error at its place in the file.
 TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {

@@ -89,7 +89,8 @@ def preset_seeds(build):
         for category in sorted(os.listdir(presets)) if os.path.isdir(presets) else []:
             for name in sorted(os.listdir(os.path.join(presets, category))):
                 shutil.copyfile(os.path.join(presets, category, name),
-                                os.path.join(HERE, "corpus", "preset", "builtin_" + category + "_" + name))
+                                os.path.join(HERE, "corpus", "preset",
+                                             ("builtin_" + category + "_" + name).replace(" ", "_")))
 
 
 def scene_seeds():

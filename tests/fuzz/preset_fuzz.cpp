@@ -53,12 +53,10 @@ struct Scratch {
 
 Scratch* g_scratch = nullptr;
 
+// At exit only the scratch folder goes: the host's own statics may be gone by then.
 void EndScratch() {
-  BaseData::Destructor(g_scratch->tag);
   std::error_code ec;
   fs::remove_all(g_scratch->folder, ec);
-  delete g_scratch;
-  g_scratch = nullptr;
 }
 
 // A tag's container as a new tag holds it: every parameter of the description table with its
