@@ -32,10 +32,16 @@ fs::path ExecutableFolder() {
 
 StatusLine* g_status = nullptr;  // the host calls a plain function pointer
 
+// Any value is drawn, a negative one too (a bake over negative frames starts below 0 %).
 void OnStatus(Int32 percent) {
   if (g_status == nullptr) return;
-  if (percent < 0) g_status->Clear();
-  else g_status->Value(percent);
+  g_status->Value(percent);
+  std::cout << std::flush;
+}
+
+void OnStatusClear() {
+  if (g_status == nullptr) return;
+  g_status->Clear();
   std::cout << std::flush;
 }
 
@@ -107,6 +113,7 @@ class Session {
     h.records.echoConsole = false;
     g_status = &status_;
     h.records.onStatus = &OnStatus;
+    h.records.onStatusClear = &OnStatusClear;
 
     // --modules replaces both usual folders, so a scratch copy of a module runs alone.
     std::vector<Filename> folders;
@@ -178,6 +185,7 @@ class Session {
     loader_.UnloadAll();
     Flush();
     host::Host::Get().records.onStatus = nullptr;
+    host::Host::Get().records.onStatusClear = nullptr;
     g_status = nullptr;
   }
 

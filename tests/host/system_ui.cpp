@@ -56,16 +56,18 @@ TEST_F(SystemTest, DialogsAnswerFromTheScriptAndAreRecorded) {
   }
 }
 
-std::vector<Int32> g_statusSeen;
+std::vector<std::string> g_statusSeen;
 
 TEST_F(SystemTest, WhatAPersonWouldSeeIsRecorded) {
   Host& h = Host::Get();
   g_statusSeen.clear();
-  h.records.onStatus = [](Int32 percent) { g_statusSeen.push_back(percent); };
+  h.records.onStatus = [](Int32 percent) { g_statusSeen.push_back(std::to_string(percent)); };
+  h.records.onStatusClear = [] { g_statusSeen.push_back("cleared"); };
   std::filesystem::create_directories(Str("shown"));
   EXPECT_TRUE(ShowInFinder(Path("shown"), true));
   EXPECT_FALSE(ShowInFinder(Path("gone"), true));
   EXPECT_TRUE(GeOpenHTML("https://example.org/help"));
+  StatusSetBar(-10);
   StatusSetBar(10);
   StatusSetBar(100);
   StatusClear();
@@ -75,9 +77,10 @@ TEST_F(SystemTest, WhatAPersonWouldSeeIsRecorded) {
   RunAnimation(nullptr, true, false);
   EXPECT_EQ(h.records.shownFolders, (std::vector<Filename>{Path("shown"), Path("gone")}));
   EXPECT_EQ(h.records.openedHtml, std::vector<String>{String("https://example.org/help")});
-  EXPECT_EQ(h.records.statusBar, (std::vector<Int32>{10, 100}));
+  EXPECT_EQ(h.records.statusBar, (std::vector<Int32>{-10, 10, 100}));
   EXPECT_EQ(h.records.statusClears, 1);
-  EXPECT_EQ(g_statusSeen, (std::vector<Int32>{10, 100, -1}));  // as they happen, -1 for the clear
+  // As they happen, a value below 0 too; the clear apart from every value.
+  EXPECT_EQ(g_statusSeen, (std::vector<std::string>{"-10", "10", "100", "cleared"}));
   EXPECT_EQ(h.records.eventAdds, 2);
   EXPECT_EQ(h.records.stopAllThreads, 1);
   ASSERT_EQ(h.records.runAnimation.size(), 1u);

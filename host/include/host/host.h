@@ -138,8 +138,10 @@ struct Records {
   // The host's own notices (a refused world-data file, a module whose start failed); vchost prints them.
   std::vector<std::string> warnings;
   Bool echoConsole = false;  // vchost prints console lines as they come
-  // Called with every status bar value as it is set (-1: cleared), when set; vchost draws its progress line.
+  // Called with every status bar value as it is set, and at every clear, when set; vchost draws its
+  // progress line.
   void (*onStatus)(Int32 percent) = nullptr;
+  void (*onStatusClear)() = nullptr;
 };
 
 struct TagPlugin {

@@ -175,7 +175,7 @@ void SetStatusBar(Int32 percent) {
 }
 void ClearStatusBar() {
   ++Rec().statusClears;
-  if (Rec().onStatus != nullptr) Rec().onStatus(-1);
+  if (Rec().onStatusClear != nullptr) Rec().onStatusClear();
 }
 
 Bool InputState(Int32 askdevice, Int32 askchannel, BaseContainer& res) {
