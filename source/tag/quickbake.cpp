@@ -109,6 +109,30 @@ class Pose {
   Bool hasParent_ = false;
 };
 
+// An object the worker follows along the frames: its curves and the pose they animate. Following
+// another object replaces both.
+class Followed {
+ public:
+  // Every curve of the object (the input camera's lens curves with them).
+  void FollowAll(BaseObject* op) {
+    curves_.Reset();
+    curves_.AddAll(op);
+    pose_.Take(op);
+  }
+  // Its position curves (and its rotation curves) only.
+  void FollowPose(BaseObject* op, Bool rotation) {
+    curves_.Reset();
+    curves_.AddPose(op, rotation);
+    pose_.Take(op);
+  }
+  Matrix At(const BaseTime& t) const { return pose_.At(curves_, t); }
+  const CurveIndex& Curves() const { return curves_; }
+
+ private:
+  CurveIndex curves_;
+  Pose pose_;
+};
+
 // A key's value as the host's animation pass gives it: its data, or its Float value.
 GeData KeyData(const CKey* key) {
   GeData d = key->GetGeData();
@@ -306,8 +330,9 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
 
   CurveIndex tagCurves;
   tagCurves.AddAll(tagList);
-  CurveIndex cameraCurves;
-  cameraCurves.AddAll(input);
+  // The input camera as the document stands: its curves replace its own values frame by frame.
+  Followed inputCamera;
+  inputCamera.FollowAll(input);
 
   // The eight baked tracks; always new ones, beside whatever the camera has.
   CCurve* baked[8] = {};
@@ -318,10 +343,6 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     baked[i] = track->GetCurve(CCURVE::CURVE, true);
     if (baked[i] == nullptr) return false;
   }
-
-  // The input camera as the document stands: its curves replace its own values frame by frame.
-  Pose inputPose;
-  inputPose.Take(input);
 
   // Jolt triggers from the text; nothing is written back into the copy.
   GeData triggerText;
@@ -334,21 +355,15 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
   data.SetFloat(CLOCK_STEP, 0.0);
 
   BaseObject* target = LinkedObject(data, TARGET_OBJECT, doc);
-  CurveIndex targetCurves;
-  Pose targetPose;
+  Followed targetFollowed;
   Vector targetPosition;
   if (target != nullptr) {
-    targetPose.Take(target);
-    targetCurves.AddPose(target, false);
+    targetFollowed.FollowPose(target, false);
     targetPosition = target->GetMg().off;
   }
   BaseObject* focusObject = LinkedObject(data, FOCUS_OBJECT, doc);
-  CurveIndex focusCurves;
-  Pose focusPose;
-  if (focusObject != nullptr) {
-    focusPose.Take(focusObject);
-    focusCurves.AddPose(focusObject, false);
-  }
+  Followed focusFollowed;
+  if (focusObject != nullptr) focusFollowed.FollowPose(focusObject, false);
 
   GeData focusRead;
   if (!input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focusRead)) return false;
@@ -365,8 +380,8 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
   LinkKeys targetKeys(tagCurves.Find(TARGET_OBJECT));
   LinkKeys focusKeys(tagCurves.Find(FOCUS_OBJECT));
   CCurve* triggerCurve = tagCurves.Find(JOLT_CUSTOM_TRIGGER);
-  CCurve* inputFocalCurve = cameraCurves.Find(CAMERA_FOCAL_LENGTH);
-  CCurve* inputFocusCurve = cameraCurves.Find(CAMERA_FOCUS_DISTANCE);
+  CCurve* inputFocalCurve = inputCamera.Curves().Find(CAMERA_FOCAL_LENGTH);
+  CCurve* inputFocusCurve = inputCamera.Curves().Find(CAMERA_FOCUS_DISTANCE);
 
   const Float rate = static_cast<Float>(fps);
   const Int64 first = doc->GetMinTime().GetFrame(rate);
@@ -382,9 +397,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       BaseObject* linked = AsSceneObject(KeyData(key).GetLink(doc));
       if (linked != nullptr && linked->GetType() == Ocamera && linked != input && linked != camera) {
         input = linked;
-        cameraCurves.Reset();
-        cameraCurves.AddPose(input, true);
-        inputPose.Take(input);
+        inputCamera.FollowPose(input, true);
         inputFocalCurve = nullptr;
         inputFocusCurve = nullptr;
       }
@@ -394,9 +407,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       BaseObject* linked = AsSceneObject(KeyData(key).GetLink(doc));
       if (!(early && target == nullptr) && linked != nullptr && linked != target) {
         target = linked;
-        targetCurves.Reset();
-        targetCurves.AddPose(target, false);
-        targetPose.Take(target);
+        targetFollowed.FollowPose(target, false);
         targetPosition = target->GetMg().off;
       }
     }
@@ -406,9 +417,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
         focusObject = nullptr;
       } else if (linked != focusObject) {
         focusObject = linked;
-        focusCurves.Reset();
-        focusCurves.AddPose(focusObject, false);
-        focusPose.Take(focusObject);
+        focusFollowed.FollowPose(focusObject, false);
       }
     }
 
@@ -427,7 +436,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     const Float shakeSpeed = speeds.shake;
 
     // Position, without the jolt: what the rotation aims from and the focus measures from.
-    const Matrix inputMg = inputPose.At(cameraCurves, time);
+    const Matrix inputMg = inputCamera.At(time);
     PositionInputs pos;
     ReadPositionParams(values, pos);
     pos.timeOffset = timeOffset;
@@ -457,7 +466,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     if (!AddFloatKey(baked[7], time, CallCalculateZoom(*this, &data, zoom))) return false;
 
     // Rotation, aimed at the target when the look-at is on; a keyed trigger text rebuilds the list.
-    if (target != nullptr) targetPosition = targetPose.At(targetCurves, time).off;
+    if (target != nullptr) targetPosition = targetFollowed.At(time).off;
     if (triggerCurve != nullptr) {
       if (CKey* key = triggerCurve->FindKey(time, nullptr, FINDANIM::EXACT))
         TriggersFromText(KeyData(key).GetString(), joltTriggers);
@@ -481,7 +490,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     ReadFocusParams(values, focus);
     focus.targetDistance = inputFocus;
     focus.focusObject = focusObject;
-    focus.focusPosition = focusObject != nullptr ? focusPose.At(focusCurves, time).off : Vector();
+    focus.focusPosition = focusObject != nullptr ? focusFollowed.At(time).off : Vector();
     focus.cameraPosition = position;
     focus.timeOffset = timeOffset;
     focus.seed = hostsdk::FloatToInt32(seed);
