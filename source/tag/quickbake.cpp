@@ -293,17 +293,8 @@ Bool FollowsEveryRead(TagValues& values) {
   return values.ok();
 }
 
-// Every exit of the worker leaves the status bar clear.
-struct StatusGuard {
-  ~StatusGuard() { StatusClear(); }
-};
-
-Bool AddFloatKey(CCurve* curve, const BaseTime& t, Float value) {
-  CKey* key = curve->AddKey(t, nullptr, false, false);
-  if (key == nullptr) return false;  // never a value on a key that is not there
-  key->SetValue(curve, value);
-  return true;
-}
+// The worker keys the tracks in kBakeTracks' own order.
+constexpr Int32 kWorkerTrackOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Rebuilds the trigger list from a trigger text; the placeholder holds no frame.
 void TriggersFromText(const String& text, TriggerList& list) {
@@ -317,7 +308,8 @@ void TriggersFromText(const String& text, TriggerList& list) {
 }  // namespace
 
 Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera, GeListNode* tagNode) {
-  StatusGuard status;
+  // Every exit of the worker leaves the status bar clear.
+  const BakeStatusGuard status;
   if (camera == nullptr || tagNode == nullptr) return false;
   BaseDocument* doc = camera->GetDocument();
   if (doc == nullptr) return false;
@@ -336,13 +328,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
 
   // The eight baked tracks; always new ones, beside whatever the camera has.
   CCurve* baked[8] = {};
-  for (Int32 i = 0; i < 8; ++i) {
-    CTrack* track = CTrack::Alloc(camera, BakeTrackId(kBakeTracks[i].param, kBakeTracks[i].component));
-    if (track == nullptr) return false;
-    camera->InsertTrackSorted(track);
-    baked[i] = track->GetCurve(CCURVE::CURVE, true);
-    if (baked[i] == nullptr) return false;
-  }
+  if (!AddBakeTracks(camera, kWorkerTrackOrder, baked)) return false;
 
   // Jolt triggers from the text; nothing is written back into the copy.
   GeData triggerText;
