@@ -501,9 +501,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     Vector keyPosition = position + data.GetVector(JOLT_POS_OFFSET);
     Vector keyRotation = rotation + data.GetVector(JOLT_ROT_OFFSET);
     if (hasParent) {
-      Matrix m = HPBToMatrix(GetOptimalAngle(Vector(), keyRotation, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
-      m.off = keyPosition;
-      const Matrix local = parentInverse * m;
+      const Matrix local = parentInverse * CameraMatrix(keyPosition, keyRotation);
       keyPosition = local.off;
       keyRotation = GetOptimalAngle(previousLocal, MatrixToHPB(local, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
       previousLocal = keyRotation;

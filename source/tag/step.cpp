@@ -122,7 +122,7 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   pos.seed = static_cast<Float>(seed);
   pos.shakeSpeed = shakeSpeed;
   pos.shakeClock = data->GetFloat(SHAKE_TIME);
-  Vector position = CallCalculatePosition(*this, data, pos);
+  const Vector position = CallCalculatePosition(*this, data, pos);
 
   // Rotation: the input camera's, or the aim at the target object.
   RotationInputs rot;
@@ -137,7 +137,7 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   rot.shakeSpeed = shakeSpeed;
   rot.shakeClock = data->GetFloat(SHAKE_TIME);
   rot.frame = frame;
-  Vector rotation = CallCalculateRotation(*this, data, rot);
+  const Vector rotation = CallCalculateRotation(*this, data, rot);
 
   // Focus: the focus distance reaches the camera at once.
   GeData inputFocus;
@@ -171,11 +171,6 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   CallCalculateJoltValues(*this, data, jolt);
 
   // Write the camera: position and rotation with the jolt, the rotation in its nearest form to zero.
-  position += data->GetVector(JOLT_POS_OFFSET);
-  rotation += data->GetVector(JOLT_ROT_OFFSET);
-  rotation = GetOptimalAngle(Vector(), rotation, ROTATIONORDER::HPB);
-  Matrix m = HPBToMatrix(rotation, ROTATIONORDER::HPB);
-  m.off = position;
-  op->SetMg(m);
+  op->SetMg(CameraMatrix(position + data->GetVector(JOLT_POS_OFFSET), rotation + data->GetVector(JOLT_ROT_OFFSET)));
   return 0.0;
 }
