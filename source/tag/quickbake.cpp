@@ -298,7 +298,7 @@ constexpr Int32 kWorkerTrackOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Rebuilds the trigger list from a trigger text; the placeholder holds no frame.
 void TriggersFromText(const String& text, TriggerList& list) {
-  if (text.ToLower() == String(engine::kTriggerPlaceholder).ToLower()) {
+  if (IsTriggerPlaceholder(text)) {
     list.Reset();
     return;
   }

@@ -74,9 +74,9 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   ParamReader p(data);
 
   // Trigger list: a copied or loaded tag starts with an empty cache, rebuilt here from the text.
-  const String text = p.Text(JOLT_CUSTOM_TRIGGER).ToLower();
+  const String text = p.Text(JOLT_CUSTOM_TRIGGER);
   if (!p.ok()) return 0.0;
-  const Bool placeholder = text == String(engine::kTriggerPlaceholder).ToLower();
+  const Bool placeholder = IsTriggerPlaceholder(text);
   if (joltTriggers.IsEmpty() && !placeholder) {
     CollectTriggers(data);
   } else if (placeholder) {
