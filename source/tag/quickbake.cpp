@@ -9,6 +9,8 @@
 //
 // Objects under a parent are placed with the parent's global matrix as the bake found it: the
 // worker follows an object's own curves, not its parent's.
+#include <algorithm>
+
 #include "hostsdk/checked.h"
 #include "tag/Bakes.h"
 #include "tag/CalculatorInputs.h"
@@ -194,12 +196,29 @@ constexpr SlotSpec kSlots[] = {
 };
 constexpr Int32 kSlotCount = static_cast<Int32>(sizeof(kSlots) / sizeof(kSlots[0]));
 
+// The slots by parameter ID, looked up once per read of every frame: a direct table over the
+// IDs' range, built at compile time.
+constexpr Int32 SlotIdBound(Bool lowest) {
+  Int32 bound = kSlots[0].id;
+  for (const SlotSpec& spec : kSlots) bound = lowest ? std::min(bound, spec.id) : std::max(bound, spec.id);
+  return bound;
+}
+constexpr Int32 kFirstSlotId = SlotIdBound(true);
+constexpr Int32 kLastSlotId = SlotIdBound(false);
+struct SlotIndex {
+  Int32 slot[kLastSlotId - kFirstSlotId + 1];
+};
+constexpr SlotIndex MakeSlotIndex() {
+  SlotIndex index{};
+  for (Int32& s : index.slot) s = -1;
+  for (Int32 s = 0; s < kSlotCount; ++s) index.slot[kSlots[s].id - kFirstSlotId] = s;
+  return index;
+}
+constexpr SlotIndex kSlotIndex = MakeSlotIndex();
+
 // A parameter's slot, or -1 for one the worker does not follow.
 constexpr Int32 SlotOf(Int32 id) {
-  for (Int32 s = 0; s < kSlotCount; ++s) {
-    if (kSlots[s].id == id) return s;
-  }
-  return -1;
+  return id < kFirstSlotId || id > kLastSlotId ? -1 : kSlotIndex.slot[id - kFirstSlotId];
 }
 
 // The parameters' values at the current frame: the starting values, replaced frame by frame by
