@@ -9,13 +9,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "example_scene.h"
 #include "host/host.h"
 #include "host/scene.h"
-#include "scene_doc.h"
-#include "scene_file.h"
 #include "tag/Bakes.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -42,30 +40,15 @@ void Animate(BaseObject* op, Int32 component, Float phase) {
 
 Scene& Build() {
   static Scene s = [] {
-    host::Host& h = host::Host::Get();
-    h.Install();
-    h.env.prefsFolder = Filename("/tmp/vc-bake-bench-prefs");
-    h.currentModuleFolder = Filename(VC_SOURCE_DIR);
-    hostsdk::SetPluginPath(Filename(VC_SOURCE_DIR));
-    RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &VorbinCamClass::Alloc, "VorbinCam",
-                      nullptr, 0);
-    const vchost::ParseResult parsed = vchost::LoadSceneFile(VC_SOURCE_DIR "/examples/handheld.json");
-    if (!parsed.scene) {
-      std::fprintf(stderr, "%s\n", parsed.error.Format().c_str());
-      std::abort();
-    }
-    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
-    if (built.doc == nullptr) {
-      std::fprintf(stderr, "%s\n", built.error.Format().c_str());
-      std::abort();
-    }
+    host::Host::Get().Install();
+    const bench::ExampleRig example = bench::BuildHandheld("/tmp/vc-bake-bench-prefs", &VorbinCamClass::Alloc);
     Scene r;
-    r.doc = built.doc;
+    r.doc = example.doc;
+    r.camera = example.camera;
+    r.tag = example.tag;
+    r.vc = example.vc;
     std::string error;
-    const vchost::ObjectIndex index(r.doc, built.refs);
-    r.camera = index.Find("VorbinCam", &error);
-    r.tag = r.camera->GetTag(TAG_PLUGIN_ID);
-    r.vc = r.tag->GetNodeData<VorbinCamClass>();
+    const vchost::ObjectIndex index(r.doc, example.refs);
     host::SetDocumentTimeRange(r.doc, BaseTime(0, 30), BaseTime(kFrames - 1, 30));
     Animate(index.Find("Input Camera", &error), VECTOR_X, 0.0);
     for (Int32 i = 0; i < kOtherObjects; ++i) {

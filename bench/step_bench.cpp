@@ -14,13 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <string>
 
+#include "example_scene.h"
 #include "host/host.h"
 #include "host/scene.h"
-#include "scene_doc.h"
-#include "scene_file.h"
 #include "tag/EngineConstants.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -78,28 +75,13 @@ Scene& Handheld() {
     g_splineAllowed = g_table.SplineAllocAllowed;
     g_table.SplineAllocAllowed = &CountingSplineAlloc;
     hostsdk::SetTable(&g_table);
-    h.env.prefsFolder = Filename("/tmp/vc-step-bench-prefs");
-    h.currentModuleFolder = Filename(VC_SOURCE_DIR);
-    hostsdk::SetPluginPath(Filename(VC_SOURCE_DIR));
-    RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &AllocCounting, "VorbinCam", nullptr,
-                      0);
+    const bench::ExampleRig example = bench::BuildHandheld("/tmp/vc-step-bench-prefs", &AllocCounting);
     Scene r;
-    const vchost::ParseResult parsed = vchost::LoadSceneFile(VC_SOURCE_DIR "/examples/handheld.json");
-    if (!parsed.scene) {
-      std::fprintf(stderr, "%s\n", parsed.error.Format().c_str());
-      std::abort();
-    }
-    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
-    if (built.doc == nullptr) {
-      std::fprintf(stderr, "%s\n", built.error.Format().c_str());
-      std::abort();
-    }
-    r.doc = built.doc;
-    std::string error;
-    r.camera = vchost::ObjectIndex(r.doc, built.refs).Find("VorbinCam", &error);
-    r.tag = r.camera->GetTag(TAG_PLUGIN_ID);
+    r.doc = example.doc;
+    r.camera = example.camera;
+    r.tag = example.tag;
     r.data = r.tag->GetDataInstance();
-    r.vc = r.tag->GetNodeData<VorbinCamClass>();
+    r.vc = example.vc;
     r.first = r.doc->GetMinTime().GetFrame(r.doc->GetFps());
     r.last = r.doc->GetMaxTime().GetFrame(r.doc->GetFps());
     // The step's inputs as the scene gives them at the first frames.

@@ -60,6 +60,22 @@ extern const BakeTrackSpec kBakeTracks[8];
 // 100 when last is 0 (there is nothing left to divide).
 Int32 BakeProgress(Int64 frame, Int64 last);
 
+// Makes the eight baked tracks on the camera, always new ones beside whatever it has, in `order`
+// (indices into kBakeTracks); curves[k] is the curve of kBakeTracks[k]. False when a track or
+// its curve cannot be made; the tracks made by then stay on the camera, in the press's undo.
+Bool AddBakeTracks(BaseObject* camera, const Int32 (&order)[8], CCurve* (&curves)[8]);
+
+// Keys value at t; false when the key cannot be added (never a value on a key that is not there).
+Bool AddFloatKey(CCurve* curve, const BaseTime& t, Float value);
+
+// Clears the status bar on every exit of a bake.
+struct BakeStatusGuard {
+  BakeStatusGuard() = default;
+  BakeStatusGuard(const BakeStatusGuard&) = delete;
+  BakeStatusGuard& operator=(const BakeStatusGuard&) = delete;
+  ~BakeStatusGuard() { StatusClear(); }
+};
+
 // The button branches of the tag's description command, called inside the press's undo group
 // (which holds the tag's change step; each adds the camera's). Each acts on the tag `tag` whose
 // object is `vc`, and answers what the command answers (true but where noted).

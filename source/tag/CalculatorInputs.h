@@ -176,3 +176,12 @@ inline void CallCalculateJoltValues(VorbinCamClass& vc, BaseContainer* data, con
 inline Float AdvanceClock(Float shakeSpeed, Float eased, Float speedVariation) {
   return shakeSpeed * (eased * speedVariation) + shakeSpeed;
 }
+
+// The camera's global matrix for a position and an HPB rotation (radians), the rotation taken
+// in its form nearest to zero: what the step writes, and what the Quick Bake worker takes
+// relative to a parent.
+inline Matrix CameraMatrix(const Vector& position, const Vector& rotation) {
+  Matrix m = HPBToMatrix(GetOptimalAngle(Vector(), rotation, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
+  m.off = position;
+  return m;
+}

@@ -98,6 +98,9 @@ class TriggerList {
 // sort. One pass over the text: time follows its length.
 Bool ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames);
 
+// True for the trigger field's placeholder text in any letter case: it holds no frame.
+Bool IsTriggerPlaceholder(const String& text);
+
 // Parses, sorts with FrameSort and rebuilds `list`; an empty list for a text without frames.
 // A list already built from the same text is left as it is.
 void BuildTriggerList(const String& text, TriggerList& list);

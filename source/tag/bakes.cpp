@@ -28,6 +28,24 @@ Int32 BakeProgress(Int64 frame, Int64 last) {
   return hostsdk::FloatToInt32(static_cast<Float>(frame) / static_cast<Float>(last) * 100.0);
 }
 
+Bool AddBakeTracks(BaseObject* camera, const Int32 (&order)[8], CCurve* (&curves)[8]) {
+  for (Int32 k : order) {
+    CTrack* track = CTrack::Alloc(camera, BakeTrackId(kBakeTracks[k].param, kBakeTracks[k].component));
+    if (track == nullptr) return false;
+    camera->InsertTrackSorted(track);
+    curves[k] = track->GetCurve(CCURVE::CURVE, true);
+    if (curves[k] == nullptr) return false;
+  }
+  return true;
+}
+
+Bool AddFloatKey(CCurve* curve, const BaseTime& t, Float value) {
+  CKey* key = curve->AddKey(t, nullptr, false, false);
+  if (key == nullptr) return false;
+  key->SetValue(curve, value);
+  return true;
+}
+
 namespace {
 
 constexpr Int32 kBruteForceTrackOrder[8] = {6, 7, 0, 1, 2, 3, 4, 5};  // 1010, 500, position, rotation
@@ -198,17 +216,9 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
   SetBakedFlag(tag, true);
 
   CCurve* curves[8] = {};
-  for (Int32 k : kBruteForceTrackOrder) {
-    CTrack* track = CTrack::Alloc(camera, BakeTrackId(kBakeTracks[k].param, kBakeTracks[k].component));
-    if (track == nullptr) return false;
-    camera->InsertTrackSorted(track);
-    curves[k] = track->GetCurve(CCURVE::CURVE, true);
-    if (curves[k] == nullptr) return false;
-  }
+  if (!AddBakeTracks(camera, kBruteForceTrackOrder, curves)) return false;
 
-  struct StatusBack {
-    ~StatusBack() { StatusClear(); }
-  } statusBack;
+  const BakeStatusGuard status;
   Bool ok = true;
   Vector previous;
   const Int64 first = doc->GetMinTime().GetFrame(rate);
@@ -237,12 +247,10 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
     previous = r;
     const Float values[8] = {m.off.x, m.off.y, m.off.z, r.x, r.y, r.z, focus.GetFloat(), focal.GetFloat()};
     for (Int32 k : kBruteForceTrackOrder) {
-      CKey* key = curves[k]->AddKey(time, nullptr, false, false);
-      if (key == nullptr) {
+      if (!AddFloatKey(curves[k], time, values[k])) {
         ok = false;
         break;
       }
-      key->SetValue(curves[k], values[k]);
     }
     if (!ok) break;
     camera->Message(MSG_UPDATE);

@@ -29,23 +29,32 @@ Vector NearestTurns(const Vector& v, const Vector& ref) {
   return Vector(turn(v.x, ref.x), turn(v.y, ref.y), turn(v.z, ref.z));
 }
 
+// A lens value (focal length, focus distance) followed by the position spring at every step,
+// the start frame included, then overshot; the spring's energy and the value reached are stored.
+Float FollowLensValue(VorbinCamClass& vc, BaseContainer* data, Int32 energyId, Int32 currentId, Int32 overshootBlock,
+                      Float smoothing, Float overshootAmount, Float overshootFade, Float target) {
+  const Float energy = data->GetFloat(energyId);
+  const Float current = data->GetFloat(currentId);
+  Float lag = 0.0, decay = 0.0;
+  vc.PosSmoothing(smoothing, lag, decay);
+  const Float newEnergy = vc.SpringFloatEnergy(lag, decay, energy, current, target);
+  const Float followed = vc.SpringFloatCurrent(lag, decay, energy, current, target);
+  const Float out =
+      vc.Overshoot(Vector(followed, 0.0, 0.0), overshootAmount, overshootFade, data, overshootBlock, false).x;
+  data->SetFloat(energyId, newEnergy);
+  data->SetFloat(currentId, out);
+  return out;
+}
+
 }  // namespace
 
 Float VorbinCamClass::CalculateZoom(BaseContainer* data, Float timeOffset, Float seed, Bool driftOn, Float driftSpeed,
                                     Float slowWeight, Float mediumWeight, Float fastWeight, Float shakeSpeed,
                                     Float driftSmoothing, Float smoothing, Float overshootAmount, Float overshootFade,
                                     Float targetFocal, Float frame, Float driftClock) {
-  // Followed focal length; the spring runs at every step, the start frame included.
-  const Float energy = data->GetFloat(ZOOM_ENERGY);
-  const Float current = data->GetFloat(ZOOM_CURRENT);
-  Float lag = 0.0, decay = 0.0;
-  PosSmoothing(smoothing, lag, decay);
-  const Float newEnergy = SpringFloatEnergy(lag, decay, energy, current, targetFocal);
-  const Float followed = SpringFloatCurrent(lag, decay, energy, current, targetFocal);
-  const Float out =
-      Overshoot(Vector(followed, 0.0, 0.0), overshootAmount, overshootFade, data, ZOOM_OVERSHOOT_BLOCK, false).x;
-  data->SetFloat(ZOOM_ENERGY, newEnergy);
-  data->SetFloat(ZOOM_CURRENT, out);
+  // Followed focal length.
+  const Float out = FollowLensValue(*this, data, ZOOM_ENERGY, ZOOM_CURRENT, ZOOM_OVERSHOOT_BLOCK, smoothing,
+                                    overshootAmount, overshootFade, targetFocal);
   if (!driftOn) return out;
 
   // Zoom drift: a share of the input's focal length, so a 0 mm lens never drifts.
@@ -54,8 +63,7 @@ Float VorbinCamClass::CalculateZoom(BaseContainer* data, Float timeOffset, Float
                 targetFocal;
   const Float driftCurrent = data->GetFloat(ZOOM_DRIFT_CURRENT);
   const Float driftEnergy = data->GetFloat(ZOOM_DRIFT_ENERGY);
-  lag = 0.0;
-  decay = 0.0;
+  Float lag = 0.0, decay = 0.0;
   PosShakeSmoothing(driftSmoothing, lag, decay);
   Float newDriftEnergy = 0.0;
   if (!AtStartFrame(*data, frame)) {
@@ -218,10 +226,7 @@ Float VorbinCamClass::CalculateFocus(BaseContainer* data, Float targetDistance, 
                                      Vector cameraPosition, Float driftSmoothing, Bool driftOn, Float timeOffset,
                                      Float slowWeight, Float mediumWeight, Float fastWeight, Int32 seed,
                                      Float driftSpeed, Float shakeSpeed, Float frame) {
-  const Float energy = data->GetFloat(FOCUS_ENERGY);
   const Float current = data->GetFloat(FOCUS_CURRENT);
-  Float lag = 0.0, decay = 0.0;
-  PosSmoothing(smoothing, lag, decay);
 
   // With a focus object the camera focuses on it; without one the drift scales with the
   // distance of the previous step.
@@ -231,16 +236,11 @@ Float VorbinCamClass::CalculateFocus(BaseContainer* data, Float targetDistance, 
     target = (focusPosition - cameraPosition).GetLength();
     driftScale = target;
   }
-  const Float newEnergy = SpringFloatEnergy(lag, decay, energy, current, target);
-  const Float followed = SpringFloatCurrent(lag, decay, energy, current, target);
-  const Float out =
-      Overshoot(Vector(followed, 0.0, 0.0), overshootAmount, overshootFade, data, FOCUS_OVERSHOOT_BLOCK, false).x;
-  data->SetFloat(FOCUS_ENERGY, newEnergy);
-  data->SetFloat(FOCUS_CURRENT, out);
+  const Float out = FollowLensValue(*this, data, FOCUS_ENERGY, FOCUS_CURRENT, FOCUS_OVERSHOOT_BLOCK, smoothing,
+                                    overshootAmount, overshootFade, target);
   if (!driftOn) return out;
 
-  lag = 0.0;
-  decay = 0.0;
+  Float lag = 0.0, decay = 0.0;
   PosShakeSmoothing(driftSmoothing, lag, decay);
   const Float noise = GetFocusValue(data, hostsdk::FloatToInt32(timeOffset), slowWeight, mediumWeight, fastWeight, seed,
                                     driftSpeed, shakeSpeed, driftScale);

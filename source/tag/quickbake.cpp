@@ -9,10 +9,13 @@
 //
 // Objects under a parent are placed with the parent's global matrix as the bake found it: the
 // worker follows an object's own curves, not its parent's.
+#include <algorithm>
+
 #include "hostsdk/checked.h"
 #include "tag/Bakes.h"
 #include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
+#include "tag/ParamInputs.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -108,6 +111,30 @@ class Pose {
   Bool hasParent_ = false;
 };
 
+// An object the worker follows along the frames: its curves and the pose they animate. Following
+// another object replaces both.
+class Followed {
+ public:
+  // Every curve of the object (the input camera's lens curves with them).
+  void FollowAll(BaseObject* op) {
+    curves_.Reset();
+    curves_.AddAll(op);
+    pose_.Take(op);
+  }
+  // Its position curves (and its rotation curves) only.
+  void FollowPose(BaseObject* op, Bool rotation) {
+    curves_.Reset();
+    curves_.AddPose(op, rotation);
+    pose_.Take(op);
+  }
+  Matrix At(const BaseTime& t) const { return pose_.At(curves_, t); }
+  const CurveIndex& Curves() const { return curves_; }
+
+ private:
+  CurveIndex curves_;
+  Pose pose_;
+};
+
 // A key's value as the host's animation pass gives it: its data, or its Float value.
 GeData KeyData(const CKey* key) {
   GeData d = key->GetGeData();
@@ -137,48 +164,62 @@ class LinkKeys {
 
 // The tag parameters the calculators receive, with how their starting value is read.
 enum class StartRead { FLOAT, PARAM_FLOAT, PARAM_BOOL, INT_BOOL, PARAM_FRAMES };
-enum Slot : Int32 {
-  S_SEED, S_SHAKE_SPEED, S_SPEED_VARIATION, S_FOCUS_SPEED, S_ZOOM_SPEED, S_TIME_OFFSET,
-  S_POS_SMOOTH, S_POS_SLOW, S_POS_MEDIUM, S_POS_FAST, S_POS_OVERSHOOT, S_POS_OVERSHOOT_FADE, S_SHAKE_SMOOTH,
-  S_POS_INTENSITY, S_RATIO_X, S_RATIO_Y, S_RATIO_Z, S_POS_X, S_POS_Y, S_POS_Z, S_OVERALL_SCALE,
-  S_ZOOM_SLOW, S_ZOOM_MEDIUM, S_ZOOM_FAST, S_ZOOM_DRIFT_SMOOTH, S_ZOOM_SMOOTH, S_ZOOM_OVERSHOOT,
-  S_ZOOM_OVERSHOOT_FADE, S_ENABLE_ZOOM,
-  S_TARGET_SMOOTH, S_TARGET_OVERSHOOT, S_TARGET_OVERSHOOT_FADE, S_ROT_SMOOTH, S_ROT_OVERSHOOT,
-  S_ROT_OVERSHOOT_FADE, S_ROT_INTENSITY, S_RATIO_H, S_RATIO_P, S_RATIO_B, S_ROT_SLOW, S_ROT_MEDIUM, S_ROT_FAST,
-  S_ENABLE_TARGET, S_ROT_H, S_ROT_P, S_ROT_B,
-  S_FOCUS_SMOOTH, S_FOCUS_OVERSHOOT, S_FOCUS_OVERSHOOT_FADE, S_FOCUS_DRIFT_SMOOTH, S_FOCUS_SLOW,
-  S_FOCUS_MEDIUM, S_FOCUS_FAST, S_ENABLE_FOCUS,
-  S_JOLT_POS, S_JOLT_ROT, S_JOLT_SMOOTH, S_JOLT_FALLOFF, S_JOLT_INTERVAL, S_ENABLE_JOLT,
-  S_COUNT
-};
 struct SlotSpec {
   Int32 id;
   StartRead start;
 };
-// In Slot order.
-constexpr SlotSpec kSlots[S_COUNT] = {
+constexpr SlotSpec kSlots[] = {
     {SEED, StartRead::FLOAT}, {SHAKE_SPEED, StartRead::FLOAT}, {SPEED_VARIATION, StartRead::FLOAT},
     {FOCUS_SPEED, StartRead::FLOAT}, {ZOOM_SPEED, StartRead::FLOAT}, {TIME_OFFSET, StartRead::PARAM_FLOAT},
     {INITIAL_POS_SMOOTH, StartRead::FLOAT}, {POSITION_SLOW, StartRead::FLOAT}, {POSITION_MEDIUM, StartRead::FLOAT},
-    {POSITION_FAST, StartRead::FLOAT}, {INITIAL_POS_OVERSHOOT, StartRead::FLOAT}, {POS_OVERSHOOT_FADE, StartRead::FLOAT},
-    {SHAKE_SMOOTH, StartRead::FLOAT}, {POSITION_INTENSITY, StartRead::FLOAT}, {RATIO_X, StartRead::FLOAT},
-    {RATIO_Y, StartRead::FLOAT}, {RATIO_Z, StartRead::FLOAT}, {ENABLE_POS_X, StartRead::PARAM_BOOL},
-    {ENABLE_POS_Y, StartRead::PARAM_BOOL}, {ENABLE_POS_Z, StartRead::PARAM_BOOL}, {OVERALL_SCALE, StartRead::FLOAT},
-    {ZOOM_DRIFT_SLOW, StartRead::FLOAT}, {ZOOM_DRIFT_MEDIUM, StartRead::FLOAT}, {ZOOM_DRIFT_FAST, StartRead::FLOAT},
+    {POSITION_FAST, StartRead::FLOAT}, {INITIAL_POS_OVERSHOOT, StartRead::FLOAT},
+    {POS_OVERSHOOT_FADE, StartRead::FLOAT}, {SHAKE_SMOOTH, StartRead::FLOAT},
+    {POSITION_INTENSITY, StartRead::FLOAT}, {RATIO_X, StartRead::FLOAT}, {RATIO_Y, StartRead::FLOAT},
+    {RATIO_Z, StartRead::FLOAT}, {ENABLE_POS_X, StartRead::PARAM_BOOL}, {ENABLE_POS_Y, StartRead::PARAM_BOOL},
+    {ENABLE_POS_Z, StartRead::PARAM_BOOL}, {OVERALL_SCALE, StartRead::FLOAT}, {ZOOM_DRIFT_SLOW, StartRead::FLOAT},
+    {ZOOM_DRIFT_MEDIUM, StartRead::FLOAT}, {ZOOM_DRIFT_FAST, StartRead::FLOAT},
     {ZOOM_DRIFT_SMOOTH, StartRead::FLOAT}, {ZOOM_SMOOTH, StartRead::FLOAT}, {OVERSHOOT_ZOOM, StartRead::FLOAT},
     {OVERSHOOT_ZOOM_FADE, StartRead::FLOAT}, {ENABLE_ZOOM, StartRead::PARAM_BOOL},
-    {TARGET_SMOOTH, StartRead::FLOAT}, {OVERSHOOT_TARGET, StartRead::FLOAT}, {OVERSHOOT_TARGET_FADE, StartRead::FLOAT},
-    {INITIAL_ROT_SMOOTH, StartRead::FLOAT}, {INITIAL_ROT_OVERSHOOT, StartRead::FLOAT}, {ROT_OVERSHOOT_FADE, StartRead::FLOAT},
+    {TARGET_SMOOTH, StartRead::FLOAT}, {OVERSHOOT_TARGET, StartRead::FLOAT},
+    {OVERSHOOT_TARGET_FADE, StartRead::FLOAT}, {INITIAL_ROT_SMOOTH, StartRead::FLOAT},
+    {INITIAL_ROT_OVERSHOOT, StartRead::FLOAT}, {ROT_OVERSHOOT_FADE, StartRead::FLOAT},
     {ROTATION_INTENSITY, StartRead::FLOAT}, {RATIO_H, StartRead::FLOAT}, {RATIO_P, StartRead::FLOAT},
     {RATIO_B, StartRead::FLOAT}, {ROTATION_SLOW, StartRead::FLOAT}, {ROTATION_MEDIUM, StartRead::FLOAT},
     {ROTATION_FAST, StartRead::FLOAT}, {ENABLE_TARGET, StartRead::PARAM_BOOL}, {ENABLE_ROT_H, StartRead::INT_BOOL},
-    {ENABLE_ROT_P, StartRead::INT_BOOL}, {ENABLE_ROT_B, StartRead::INT_BOOL},
-    {FOCUS_SMOOTHING, StartRead::FLOAT}, {OVERSHOOT_FOCUS, StartRead::FLOAT}, {OVERSHOOT_FOCUS_FADE, StartRead::FLOAT},
-    {FOCUS_DRIFT_SMOOTH, StartRead::FLOAT}, {FOCUS_DRIFT_SLOW, StartRead::FLOAT}, {FOCUS_DRIFT_MEDIUM, StartRead::FLOAT},
-    {FOCUS_DRIFT_FAST, StartRead::FLOAT}, {ENABLE_FOCUS, StartRead::PARAM_BOOL},
-    {JOLT_POS_INTENSITY, StartRead::FLOAT}, {JOLT_ROT_INTENSITY, StartRead::FLOAT}, {JOLT_SMOOTH, StartRead::FLOAT},
-    {JOLT_FALLOFF, StartRead::FLOAT}, {JOLT_INTERVAL, StartRead::PARAM_FRAMES}, {ENABLE_JOLT, StartRead::PARAM_BOOL},
+    {ENABLE_ROT_P, StartRead::INT_BOOL}, {ENABLE_ROT_B, StartRead::INT_BOOL}, {FOCUS_SMOOTHING, StartRead::FLOAT},
+    {OVERSHOOT_FOCUS, StartRead::FLOAT}, {OVERSHOOT_FOCUS_FADE, StartRead::FLOAT},
+    {FOCUS_DRIFT_SMOOTH, StartRead::FLOAT}, {FOCUS_DRIFT_SLOW, StartRead::FLOAT},
+    {FOCUS_DRIFT_MEDIUM, StartRead::FLOAT}, {FOCUS_DRIFT_FAST, StartRead::FLOAT},
+    {ENABLE_FOCUS, StartRead::PARAM_BOOL}, {JOLT_POS_INTENSITY, StartRead::FLOAT},
+    {JOLT_ROT_INTENSITY, StartRead::FLOAT}, {JOLT_SMOOTH, StartRead::FLOAT}, {JOLT_FALLOFF, StartRead::FLOAT},
+    {JOLT_INTERVAL, StartRead::PARAM_FRAMES}, {ENABLE_JOLT, StartRead::PARAM_BOOL},
 };
+constexpr Int32 kSlotCount = static_cast<Int32>(sizeof(kSlots) / sizeof(kSlots[0]));
+
+// The slots by parameter ID, looked up once per read of every frame: a direct table over the
+// IDs' range, built at compile time.
+constexpr Int32 SlotIdBound(Bool lowest) {
+  Int32 bound = kSlots[0].id;
+  for (const SlotSpec& spec : kSlots) bound = lowest ? std::min(bound, spec.id) : std::max(bound, spec.id);
+  return bound;
+}
+constexpr Int32 kFirstSlotId = SlotIdBound(true);
+constexpr Int32 kLastSlotId = SlotIdBound(false);
+struct SlotIndex {
+  Int32 slot[kLastSlotId - kFirstSlotId + 1];
+};
+constexpr SlotIndex MakeSlotIndex() {
+  SlotIndex index{};
+  for (Int32& s : index.slot) s = -1;
+  for (Int32 s = 0; s < kSlotCount; ++s) index.slot[kSlots[s].id - kFirstSlotId] = s;
+  return index;
+}
+constexpr SlotIndex kSlotIndex = MakeSlotIndex();
+
+// A parameter's slot, or -1 for one the worker does not follow.
+constexpr Int32 SlotOf(Int32 id) {
+  return id < kFirstSlotId || id > kLastSlotId ? -1 : kSlotIndex.slot[id - kFirstSlotId];
+}
 
 // The parameters' values at the current frame: the starting values, replaced frame by frame by
 // the animated ones. Floats follow their curve; toggles and the jolt interval change at keys.
@@ -187,7 +228,7 @@ class TagValues {
   // False when a value that must be read through GetParameter cannot be.
   Bool Start(const BaseContainer& data, const CurveIndex& index, Int32 fps) {
     fps_ = fps;
-    for (Int32 s = 0; s < S_COUNT; ++s) {
+    for (Int32 s = 0; s < kSlotCount; ++s) {
       const SlotSpec& spec = kSlots[s];
       GeData v;
       switch (spec.start) {
@@ -220,8 +261,18 @@ class TagValues {
       }
     }
   }
-  Float Real(Slot s) const { return value_[s]; }
-  Bool Flag(Slot s) const { return value_[s] != 0.0; }
+  // A source for the shared parameter reads (ParamInputs.h): the value at the sampled frame. A
+  // parameter without a slot is a read that fails.
+  Float Real(Int32 id) {
+    const Int32 s = SlotOf(id);
+    if (s < 0) {
+      ok_ = false;
+      return 0.0;
+    }
+    return value_[s];
+  }
+  Bool Flag(Int32 id) { return Real(id) != 0.0; }
+  Bool ok() const { return ok_; }
 
  private:
   Float Convert(StartRead kind, const GeData& v) const {
@@ -239,26 +290,34 @@ class TagValues {
     Int32 slot;
     CCurve* curve;
   };
-  Float value_[S_COUNT] = {};
+  Float value_[kSlotCount] = {};
   maxon::BaseArray<Animated> animated_;
   Int32 fps_ = 0;
+  Bool ok_ = true;
 };
 
-// Every exit of the worker leaves the status bar clear.
-struct StatusGuard {
-  ~StatusGuard() { StatusClear(); }
-};
-
-Bool AddFloatKey(CCurve* curve, const BaseTime& t, Float value) {
-  CKey* key = curve->AddKey(t, nullptr, false, false);
-  if (key == nullptr) return false;  // never a value on a key that is not there
-  key->SetValue(curve, value);
-  return true;
+// Every parameter the shared reads take must have a slot, or the bake would key a zero for it:
+// checked once, before the first frame.
+Bool FollowsEveryRead(TagValues& values) {
+  PositionInputs pos;
+  ZoomInputs zoom;
+  RotationInputs rot;
+  FocusInputs focus;
+  JoltInputs jolt;
+  ReadPositionParams(values, pos);
+  ReadZoomParams(values, zoom);
+  ReadRotationParams(values, pos, rot);
+  ReadFocusParams(values, focus);
+  ReadJoltParams(values, pos, rot, jolt);
+  return values.ok();
 }
+
+// The worker keys the tracks in kBakeTracks' own order.
+constexpr Int32 kWorkerTrackOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Rebuilds the trigger list from a trigger text; the placeholder holds no frame.
 void TriggersFromText(const String& text, TriggerList& list) {
-  if (text.ToLower() == String(engine::kTriggerPlaceholder).ToLower()) {
+  if (IsTriggerPlaceholder(text)) {
     list.Reset();
     return;
   }
@@ -268,7 +327,8 @@ void TriggersFromText(const String& text, TriggerList& list) {
 }  // namespace
 
 Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera, GeListNode* tagNode) {
-  StatusGuard status;
+  // Every exit of the worker leaves the status bar clear.
+  const BakeStatusGuard status;
   if (camera == nullptr || tagNode == nullptr) return false;
   BaseDocument* doc = camera->GetDocument();
   if (doc == nullptr) return false;
@@ -281,22 +341,13 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
 
   CurveIndex tagCurves;
   tagCurves.AddAll(tagList);
-  CurveIndex cameraCurves;
-  cameraCurves.AddAll(input);
+  // The input camera as the document stands: its curves replace its own values frame by frame.
+  Followed inputCamera;
+  inputCamera.FollowAll(input);
 
   // The eight baked tracks; always new ones, beside whatever the camera has.
   CCurve* baked[8] = {};
-  for (Int32 i = 0; i < 8; ++i) {
-    CTrack* track = CTrack::Alloc(camera, BakeTrackId(kBakeTracks[i].param, kBakeTracks[i].component));
-    if (track == nullptr) return false;
-    camera->InsertTrackSorted(track);
-    baked[i] = track->GetCurve(CCURVE::CURVE, true);
-    if (baked[i] == nullptr) return false;
-  }
-
-  // The input camera as the document stands: its curves replace its own values frame by frame.
-  Pose inputPose;
-  inputPose.Take(input);
+  if (!AddBakeTracks(camera, kWorkerTrackOrder, baked)) return false;
 
   // Jolt triggers from the text; nothing is written back into the copy.
   GeData triggerText;
@@ -305,25 +356,19 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
 
   const Int32 fps = doc->GetFps();
   TagValues values;
-  if (!values.Start(data, tagCurves, fps)) return false;
+  if (!values.Start(data, tagCurves, fps) || !FollowsEveryRead(values)) return false;
   data.SetFloat(CLOCK_STEP, 0.0);
 
   BaseObject* target = LinkedObject(data, TARGET_OBJECT, doc);
-  CurveIndex targetCurves;
-  Pose targetPose;
+  Followed targetFollowed;
   Vector targetPosition;
   if (target != nullptr) {
-    targetPose.Take(target);
-    targetCurves.AddPose(target, false);
+    targetFollowed.FollowPose(target, false);
     targetPosition = target->GetMg().off;
   }
   BaseObject* focusObject = LinkedObject(data, FOCUS_OBJECT, doc);
-  CurveIndex focusCurves;
-  Pose focusPose;
-  if (focusObject != nullptr) {
-    focusPose.Take(focusObject);
-    focusCurves.AddPose(focusObject, false);
-  }
+  Followed focusFollowed;
+  if (focusObject != nullptr) focusFollowed.FollowPose(focusObject, false);
 
   GeData focusRead;
   if (!input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focusRead)) return false;
@@ -340,8 +385,8 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
   LinkKeys targetKeys(tagCurves.Find(TARGET_OBJECT));
   LinkKeys focusKeys(tagCurves.Find(FOCUS_OBJECT));
   CCurve* triggerCurve = tagCurves.Find(JOLT_CUSTOM_TRIGGER);
-  CCurve* inputFocalCurve = cameraCurves.Find(CAMERA_FOCAL_LENGTH);
-  CCurve* inputFocusCurve = cameraCurves.Find(CAMERA_FOCUS_DISTANCE);
+  CCurve* inputFocalCurve = inputCamera.Curves().Find(CAMERA_FOCAL_LENGTH);
+  CCurve* inputFocusCurve = inputCamera.Curves().Find(CAMERA_FOCUS_DISTANCE);
 
   const Float rate = static_cast<Float>(fps);
   const Int64 first = doc->GetMinTime().GetFrame(rate);
@@ -357,9 +402,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       BaseObject* linked = AsSceneObject(KeyData(key).GetLink(doc));
       if (linked != nullptr && linked->GetType() == Ocamera && linked != input && linked != camera) {
         input = linked;
-        cameraCurves.Reset();
-        cameraCurves.AddPose(input, true);
-        inputPose.Take(input);
+        inputCamera.FollowPose(input, true);
         inputFocalCurve = nullptr;
         inputFocusCurve = nullptr;
       }
@@ -369,9 +412,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       BaseObject* linked = AsSceneObject(KeyData(key).GetLink(doc));
       if (!(early && target == nullptr) && linked != nullptr && linked != target) {
         target = linked;
-        targetCurves.Reset();
-        targetCurves.AddPose(target, false);
-        targetPose.Take(target);
+        targetFollowed.FollowPose(target, false);
         targetPosition = target->GetMg().off;
       }
     }
@@ -381,58 +422,34 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
         focusObject = nullptr;
       } else if (linked != focusObject) {
         focusObject = linked;
-        focusCurves.Reset();
-        focusCurves.AddPose(focusObject, false);
-        focusPose.Take(focusObject);
+        focusFollowed.FollowPose(focusObject, false);
       }
     }
 
     values.Sample(time);
-    const Float seed = values.Real(S_SEED);
-    const Float timeOffset = values.Real(S_TIME_OFFSET);
-    const Float shakeSpeed = values.Real(S_SHAKE_SPEED);
-    const Float scale = engine::kShakeScale * values.Real(S_OVERALL_SCALE);
+    const Float seed = values.Real(SEED);
+    const Float timeOffset = values.Real(TIME_OFFSET);
 
     // Clock noise: the eased speed noise of the frame sets the next clock step.
     const Vector clockPoint(static_cast<Float>(engine::kClockNoisePoint[0]) + seed,
                             static_cast<Float>(engine::kClockNoisePoint[1]) + seed,
                             static_cast<Float>(engine::kClockNoisePoint[2]) + seed);
-    const Float noise = SNoise(clockPoint, engine::kClockNoiseTime * frameF);
     AutoAlloc<SplineData> curve;
     if (!engine::BuildEasingCurve(curve, engine::kClockEasingCurve)) return false;
-    const Float eased = RangeMapper(noise, -1.0, 1.0, -1.0, 1.0, curve, false, false, false);
-    const Float step = data.GetFloat(CLOCK_STEP);
-    data.SetFloat(SHAKE_TIME, data.GetFloat(SHAKE_TIME) + step);
-    data.SetFloat(FOCUS_DRIFT_TIME, data.GetFloat(FOCUS_DRIFT_TIME) + step * values.Real(S_FOCUS_SPEED));
-    data.SetFloat(ZOOM_DRIFT_TIME, data.GetFloat(ZOOM_DRIFT_TIME) + step * values.Real(S_ZOOM_SPEED));
-    data.SetFloat(JOLT_TIME, data.GetFloat(JOLT_TIME) + step);
-    data.SetFloat(CLOCK_STEP, AdvanceClock(shakeSpeed, eased, values.Real(S_SPEED_VARIATION)));
+    ClockSpeeds speeds;
+    if (!AdvanceNoiseClocks(data, values, EasedClockNoise(*this, clockPoint, frameF, curve), speeds)) return false;
+    const Float shakeSpeed = speeds.shake;
 
     // Position, without the jolt: what the rotation aims from and the focus measures from.
-    const Matrix inputMg = inputPose.At(cameraCurves, time);
+    const Matrix inputMg = inputCamera.At(time);
     PositionInputs pos;
-    pos.smoothing = values.Real(S_POS_SMOOTH);
+    ReadPositionParams(values, pos);
     pos.timeOffset = timeOffset;
-    pos.slowWeight = engine::kPosSlowWeightFactor * values.Real(S_POS_SLOW);
-    pos.mediumWeight = values.Real(S_POS_MEDIUM);
-    pos.fastWeight = values.Real(S_POS_FAST);
     pos.frame = frameF;
     pos.target = inputMg.off;
-    pos.overshootAmount = values.Real(S_POS_OVERSHOOT);
-    pos.overshootFade = values.Real(S_POS_OVERSHOOT_FADE);
-    pos.shakeSmoothing = values.Real(S_SHAKE_SMOOTH);
     pos.seed = seed;
-    pos.shakeX = values.Flag(S_POS_X);
-    pos.shakeY = values.Flag(S_POS_Y);
-    pos.shakeZ = values.Flag(S_POS_Z);
-    pos.intensity = values.Real(S_POS_INTENSITY);
-    pos.scale = scale;
-    pos.ratioX = values.Real(S_RATIO_X);
-    pos.ratioY = values.Real(S_RATIO_Y);
-    pos.ratioZ = values.Real(S_RATIO_Z);
     pos.shakeSpeed = shakeSpeed;
     pos.shakeClock = data.GetFloat(SHAKE_TIME);
-    pos.scaleFactor = engine::kStepShakeFactor;
     const Vector position = CallCalculatePosition(*this, &data, pos);
 
     // Zoom: the input's focal length from its curve, else from the camera at every frame.
@@ -444,105 +461,58 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       if (!input->GetParameter(DescID(CAMERA_FOCAL_LENGTH), v)) return false;
       zoom.targetFocal = v.GetFloat();
     }
+    ReadZoomParams(values, zoom);
     zoom.timeOffset = timeOffset;
     zoom.seed = seed;
-    zoom.driftOn = values.Flag(S_ENABLE_ZOOM);
-    zoom.driftSpeed = values.Real(S_ZOOM_SPEED);
-    zoom.slowWeight = values.Real(S_ZOOM_SLOW);
-    zoom.mediumWeight = values.Real(S_ZOOM_MEDIUM);
-    zoom.fastWeight = values.Real(S_ZOOM_FAST);
+    zoom.driftSpeed = speeds.zoom;
     zoom.shakeSpeed = shakeSpeed;
-    zoom.driftSmoothing = values.Real(S_ZOOM_DRIFT_SMOOTH);
-    zoom.smoothing = values.Real(S_ZOOM_SMOOTH);
-    zoom.overshootAmount = values.Real(S_ZOOM_OVERSHOOT);
-    zoom.overshootFade = values.Real(S_ZOOM_OVERSHOOT_FADE);
     zoom.frame = frameF;
     zoom.driftClock = data.GetFloat(ZOOM_DRIFT_TIME);
     if (!AddFloatKey(baked[7], time, CallCalculateZoom(*this, &data, zoom))) return false;
 
     // Rotation, aimed at the target when the look-at is on; a keyed trigger text rebuilds the list.
-    if (target != nullptr) targetPosition = targetPose.At(targetCurves, time).off;
+    if (target != nullptr) targetPosition = targetFollowed.At(time).off;
     if (triggerCurve != nullptr) {
       if (CKey* key = triggerCurve->FindKey(time, nullptr, FINDANIM::EXACT))
         TriggersFromText(KeyData(key).GetString(), joltTriggers);
     }
     RotationInputs rot;
+    ReadRotationParams(values, pos, rot);
     rot.targetObject = target;
-    rot.lookAt = values.Flag(S_ENABLE_TARGET);
     rot.targetPosition = targetPosition;
     rot.cameraPosition = position;
-    rot.lookAtSmoothing = values.Real(S_TARGET_SMOOTH);
     rot.timeOffset = timeOffset;
-    rot.lookAtOvershootAmount = values.Real(S_TARGET_OVERSHOOT);
-    rot.lookAtOvershootFade = values.Real(S_TARGET_OVERSHOOT_FADE);
     rot.inputRotation = MatrixToHPB(inputMg, ROTATIONORDER::HPB);
-    rot.smoothing = values.Real(S_ROT_SMOOTH);
-    rot.overshootAmount = values.Real(S_ROT_OVERSHOOT);
-    rot.overshootFade = values.Real(S_ROT_OVERSHOOT_FADE);
     rot.seed = seed;
-    rot.shakeH = values.Flag(S_ROT_H);
-    rot.shakeP = values.Flag(S_ROT_P);
-    rot.shakeB = values.Flag(S_ROT_B);
-    rot.intensity = values.Real(S_ROT_INTENSITY);
-    rot.ratioH = values.Real(S_RATIO_H);
-    rot.ratioP = values.Real(S_RATIO_P);
-    rot.ratioB = values.Real(S_RATIO_B);
     rot.shakeSpeed = shakeSpeed;
     rot.shakeClock = data.GetFloat(SHAKE_TIME);
-    rot.shakeSmoothing = values.Real(S_SHAKE_SMOOTH);
-    rot.slowWeight = values.Real(S_ROT_SLOW);
-    rot.mediumWeight = values.Real(S_ROT_MEDIUM);
-    rot.fastWeight = values.Real(S_ROT_FAST);
     rot.frame = frameF;
-    rot.intensityFactor = engine::kStepShakeFactor;
     const Vector rotation = CallCalculateRotation(*this, &data, rot);
 
     // Focus, on the focus object when one is linked.
     if (inputFocusCurve != nullptr) inputFocus = inputFocusCurve->GetValue(time);
     FocusInputs focus;
+    ReadFocusParams(values, focus);
     focus.targetDistance = inputFocus;
     focus.focusObject = focusObject;
-    focus.smoothing = values.Real(S_FOCUS_SMOOTH);
-    focus.overshootAmount = values.Real(S_FOCUS_OVERSHOOT);
-    focus.overshootFade = values.Real(S_FOCUS_OVERSHOOT_FADE);
-    focus.focusPosition = focusObject != nullptr ? focusPose.At(focusCurves, time).off : Vector();
+    focus.focusPosition = focusObject != nullptr ? focusFollowed.At(time).off : Vector();
     focus.cameraPosition = position;
-    focus.driftSmoothing = values.Real(S_FOCUS_DRIFT_SMOOTH);
-    focus.driftOn = values.Flag(S_ENABLE_FOCUS);
     focus.timeOffset = timeOffset;
-    focus.slowWeight = values.Real(S_FOCUS_SLOW);
-    focus.mediumWeight = values.Real(S_FOCUS_MEDIUM);
-    focus.fastWeight = values.Real(S_FOCUS_FAST);
     focus.seed = hostsdk::FloatToInt32(seed);
-    focus.driftSpeed = values.Real(S_FOCUS_SPEED);
+    focus.driftSpeed = speeds.focus;
     focus.shakeSpeed = shakeSpeed;
     focus.frame = frameF;
     if (!AddFloatKey(baked[6], time, CallCalculateFocus(*this, &data, focus))) return false;
 
     // Jolts. The shake clock stands for the jolt clock: both start at 0 and advance alike.
     JoltInputs jolt;
-    jolt.noiseTime = engine::kJoltNoiseTime;
+    ReadJoltParams(values, pos, rot, jolt);
     jolt.seed = seed;
-    jolt.interval = values.Real(S_JOLT_INTERVAL);
+    jolt.interval = values.Real(JOLT_INTERVAL);
     jolt.joltCounter = hostsdk::FloatToInt32(data.GetFloat(SHAKE_TIME));
     jolt.timeOffset = timeOffset;
-    jolt.posJoltIntensity = values.Real(S_JOLT_POS);
-    jolt.rotJoltIntensity = values.Real(S_JOLT_ROT);
-    jolt.joltSmoothing = values.Real(S_JOLT_SMOOTH);
-    jolt.joltOffsets = values.Flag(S_ENABLE_JOLT);
-    jolt.scale = scale;
-    jolt.positionIntensity = values.Real(S_POS_INTENSITY);
     jolt.shakeSpeed = shakeSpeed;
-    jolt.ratioX = values.Real(S_RATIO_X);
-    jolt.ratioY = values.Real(S_RATIO_Y);
-    jolt.ratioZ = values.Real(S_RATIO_Z);
-    jolt.ratioH = values.Real(S_RATIO_H);
-    jolt.ratioP = values.Real(S_RATIO_P);
-    jolt.ratioB = values.Real(S_RATIO_B);
-    jolt.rotationIntensity = values.Real(S_ROT_INTENSITY);
-    jolt.falloff = engine::kJoltFalloffPerStep * values.Real(S_JOLT_FALLOFF);
     jolt.frame = frame;
-    jolt.customTriggers = true;
     CallCalculateJoltValues(*this, &data, jolt);
 
     // Keys: position and rotation with the jolt. Without a parent the rotation is keyed as the
@@ -550,9 +520,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     Vector keyPosition = position + data.GetVector(JOLT_POS_OFFSET);
     Vector keyRotation = rotation + data.GetVector(JOLT_ROT_OFFSET);
     if (hasParent) {
-      Matrix m = HPBToMatrix(GetOptimalAngle(Vector(), keyRotation, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
-      m.off = keyPosition;
-      const Matrix local = parentInverse * m;
+      const Matrix local = parentInverse * CameraMatrix(keyPosition, keyRotation);
       keyPosition = local.off;
       keyRotation = GetOptimalAngle(previousLocal, MatrixToHPB(local, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
       previousLocal = keyRotation;

@@ -6,6 +6,7 @@
 // overshoot or jolt is simulated for those frames.
 #include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
+#include "tag/ParamInputs.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateGroups.h"
 #include "tag/StateIds.h"
@@ -58,9 +59,7 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   // The seed taken as the step takes it (Int32, wrapped sums): as a Float, a seed with a fraction
   // or beyond the Int32 range would replay other noise than the play drew.
   const Int32 seed = seedData.GetInt32();
-  const Vector point(static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[0])),
-                     static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[1])),
-                     static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[2])));
+  const Vector point = ClockNoisePoint(seed);
   const Float focusSpeed = data->GetFloat(FOCUS_SPEED);
   const Float zoomSpeed = data->GetFloat(ZOOM_SPEED);
 
@@ -76,8 +75,7 @@ void VorbinCamClass::RecalculateNoises(Int32 frame, BaseContainer* data, BaseObj
   // A 64-bit counter: the loop ends after frame - first iterations whatever the frames are.
   const Int64 first = doc->GetMinTime().GetFrame(static_cast<Float>(doc->GetFps()));
   for (Int64 f = first; f < frame; ++f) {
-    const Float noise = SNoise(point, engine::kClockNoiseTime * static_cast<Float>(f));
-    const Float eased = RangeMapper(noise, -1.0, 1.0, -1.0, 1.0, curve, false, false, false);
+    const Float eased = EasedClockNoise(*this, point, static_cast<Float>(f), curve);
     const Float s = clockStep;
     shakeTime += s;
     focusTime += s * focusSpeed;

@@ -8,6 +8,7 @@
 // (CalculatorInputs.h) and hands them in.
 #include "tag/CalculatorInputs.h"
 #include "tag/EngineConstants.h"
+#include "tag/ParamInputs.h"
 #include "tag/SceneLinks.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -73,9 +74,9 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   ParamReader p(data);
 
   // Trigger list: a copied or loaded tag starts with an empty cache, rebuilt here from the text.
-  const String text = p.Text(JOLT_CUSTOM_TRIGGER).ToLower();
+  const String text = p.Text(JOLT_CUSTOM_TRIGGER);
   if (!p.ok()) return 0.0;
-  const Bool placeholder = text == String(engine::kTriggerPlaceholder).ToLower();
+  const Bool placeholder = IsTriggerPlaceholder(text);
   if (joltTriggers.IsEmpty() && !placeholder) {
     CollectTriggers(data);
   } else if (placeholder) {
@@ -86,46 +87,25 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   const Float timeOffset = p.Real(TIME_OFFSET);
   const Int32 seed = p.Int(SEED);
   if (!p.ok()) return 0.0;
-  const Vector clockPoint(static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[0])),
-                          static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[1])),
-                          static_cast<Float>(hostsdk::WrapAdd(seed, engine::kClockNoisePoint[2])));
-  const Float noise = SNoise(clockPoint, engine::kClockNoiseTime * frame);
   AutoAlloc<SplineData> curve;
   if (!engine::BuildEasingCurve(curve, engine::kClockEasingCurve)) return 0.0;
-  const Float eased = RangeMapper(noise, -1.0, 1.0, -1.0, 1.0, curve, false, false, false);
+  const Float eased = EasedClockNoise(*this, ClockNoisePoint(seed), frame, curve);
 
   // Clocks advance by the step drawn last time, so the first step after a reset leaves them at 0.
-  const Float step = data->GetFloat(CLOCK_STEP);
-  data->SetFloat(SHAKE_TIME, data->GetFloat(SHAKE_TIME) + step);
-  const Float focusSpeed = p.Real(FOCUS_SPEED);
-  if (!p.ok()) return 0.0;
-  data->SetFloat(FOCUS_DRIFT_TIME, data->GetFloat(FOCUS_DRIFT_TIME) + step * focusSpeed);
-  const Float zoomSpeed = p.Real(ZOOM_SPEED);
-  if (!p.ok()) return 0.0;
-  data->SetFloat(ZOOM_DRIFT_TIME, data->GetFloat(ZOOM_DRIFT_TIME) + step * zoomSpeed);
-  data->SetFloat(JOLT_TIME, data->GetFloat(JOLT_TIME) + step);
-  const Float speedVariation = p.Real(SPEED_VARIATION);
-  const Float shakeSpeed = p.Real(SHAKE_SPEED);
-  if (!p.ok()) return 0.0;
-  data->SetFloat(CLOCK_STEP, AdvanceClock(shakeSpeed, eased, speedVariation));
+  ClockSpeeds speeds;
+  if (!AdvanceNoiseClocks(*data, p, eased, speeds)) return 0.0;
+  const Float shakeSpeed = speeds.shake;
 
   // Zoom first: the focal length reaches the camera at once.
   GeData inputFocal;
   if (!input->GetParameter(DescID(CAMERA_FOCAL_LENGTH), inputFocal)) return 0.0;
   ZoomInputs zoom;
+  ReadZoomParams(p, zoom);
+  if (!p.ok()) return 0.0;
   zoom.timeOffset = timeOffset;
   zoom.seed = static_cast<Float>(seed);
-  zoom.driftOn = p.Flag(ENABLE_ZOOM);
-  zoom.driftSpeed = zoomSpeed;
-  zoom.slowWeight = p.Real(ZOOM_DRIFT_SLOW);
-  zoom.mediumWeight = p.Real(ZOOM_DRIFT_MEDIUM);
-  zoom.fastWeight = p.Real(ZOOM_DRIFT_FAST);
+  zoom.driftSpeed = speeds.zoom;
   zoom.shakeSpeed = shakeSpeed;
-  zoom.driftSmoothing = p.Real(ZOOM_DRIFT_SMOOTH);
-  zoom.smoothing = p.Real(ZOOM_SMOOTH);
-  zoom.overshootAmount = p.Real(OVERSHOOT_ZOOM);
-  zoom.overshootFade = p.Real(OVERSHOOT_ZOOM_FADE);
-  if (!p.ok()) return 0.0;
   zoom.targetFocal = inputFocal.GetFloat();
   zoom.frame = frame;
   zoom.driftClock = data->GetFloat(ZOOM_DRIFT_TIME);
@@ -134,51 +114,20 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
 
   // Position: what the rotation aims from and the focus measures from (before the jolt).
   PositionInputs pos;
-  pos.scale = engine::kShakeScale * p.Real(OVERALL_SCALE);
-  pos.smoothing = p.Real(INITIAL_POS_SMOOTH);
-  pos.timeOffset = timeOffset;
-  pos.slowWeight = engine::kPosSlowWeightFactor * p.Real(POSITION_SLOW);
-  pos.mediumWeight = p.Real(POSITION_MEDIUM);
-  pos.fastWeight = p.Real(POSITION_FAST);
-  pos.overshootAmount = p.Real(INITIAL_POS_OVERSHOOT);
-  pos.overshootFade = p.Real(POS_OVERSHOOT_FADE);
-  pos.shakeSmoothing = p.Real(SHAKE_SMOOTH);
-  pos.shakeX = p.Flag(ENABLE_POS_X);
-  pos.shakeY = p.Flag(ENABLE_POS_Y);
-  pos.shakeZ = p.Flag(ENABLE_POS_Z);
-  pos.intensity = p.Real(POSITION_INTENSITY);
-  pos.ratioX = p.Real(RATIO_X);
-  pos.ratioY = p.Real(RATIO_Y);
-  pos.ratioZ = p.Real(RATIO_Z);
+  ReadPositionParams(p, pos);
   if (!p.ok()) return 0.0;
+  pos.timeOffset = timeOffset;
   pos.frame = frame;
   pos.target = GlobalPosition(input);
   pos.seed = static_cast<Float>(seed);
   pos.shakeSpeed = shakeSpeed;
   pos.shakeClock = data->GetFloat(SHAKE_TIME);
-  pos.scaleFactor = engine::kStepShakeFactor;
-  Vector position = CallCalculatePosition(*this, data, pos);
+  const Vector position = CallCalculatePosition(*this, data, pos);
 
   // Rotation: the input camera's, or the aim at the target object.
   RotationInputs rot;
   rot.targetObject = LinkedObject(*data, TARGET_OBJECT, doc);
-  rot.lookAt = p.Flag(ENABLE_TARGET);
-  rot.lookAtSmoothing = p.Real(TARGET_SMOOTH);
-  rot.lookAtOvershootAmount = p.Real(OVERSHOOT_TARGET);
-  rot.lookAtOvershootFade = p.Real(OVERSHOOT_TARGET_FADE);
-  rot.smoothing = p.Real(INITIAL_ROT_SMOOTH);
-  rot.overshootAmount = p.Real(INITIAL_ROT_OVERSHOOT);
-  rot.overshootFade = p.Real(ROT_OVERSHOOT_FADE);
-  rot.shakeH = p.Flag(ENABLE_ROT_H);
-  rot.shakeP = p.Flag(ENABLE_ROT_P);
-  rot.shakeB = p.Flag(ENABLE_ROT_B);
-  rot.intensity = p.Real(ROTATION_INTENSITY);
-  rot.ratioH = p.Real(RATIO_H);
-  rot.ratioP = p.Real(RATIO_P);
-  rot.ratioB = p.Real(RATIO_B);
-  rot.slowWeight = p.Real(ROTATION_SLOW);
-  rot.mediumWeight = p.Real(ROTATION_MEDIUM);
-  rot.fastWeight = p.Real(ROTATION_FAST);
+  ReadRotationParams(p, pos, rot);
   if (!p.ok()) return 0.0;
   rot.targetPosition = GlobalPosition(rot.targetObject);
   rot.cameraPosition = position;
@@ -187,31 +136,22 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
   rot.seed = static_cast<Float>(seed);
   rot.shakeSpeed = shakeSpeed;
   rot.shakeClock = data->GetFloat(SHAKE_TIME);
-  rot.shakeSmoothing = pos.shakeSmoothing;
   rot.frame = frame;
-  rot.intensityFactor = engine::kStepShakeFactor;
-  Vector rotation = CallCalculateRotation(*this, data, rot);
+  const Vector rotation = CallCalculateRotation(*this, data, rot);
 
   // Focus: the focus distance reaches the camera at once.
   GeData inputFocus;
   if (!input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), inputFocus)) return 0.0;
   FocusInputs focus;
   focus.focusObject = LinkedObject(*data, FOCUS_OBJECT, doc);
-  focus.smoothing = p.Real(FOCUS_SMOOTHING);
-  focus.overshootAmount = p.Real(OVERSHOOT_FOCUS);
-  focus.overshootFade = p.Real(OVERSHOOT_FOCUS_FADE);
-  focus.driftSmoothing = p.Real(FOCUS_DRIFT_SMOOTH);
-  focus.driftOn = p.Flag(ENABLE_FOCUS);
-  focus.slowWeight = p.Real(FOCUS_DRIFT_SLOW);
-  focus.mediumWeight = p.Real(FOCUS_DRIFT_MEDIUM);
-  focus.fastWeight = p.Real(FOCUS_DRIFT_FAST);
+  ReadFocusParams(p, focus);
   if (!p.ok()) return 0.0;
   focus.targetDistance = inputFocus.GetFloat();
   focus.focusPosition = GlobalPosition(focus.focusObject);
   focus.cameraPosition = position;
   focus.timeOffset = timeOffset;
   focus.seed = seed;
-  focus.driftSpeed = focusSpeed;
+  focus.driftSpeed = speeds.focus;
   focus.shakeSpeed = shakeSpeed;
   focus.frame = frame;
   const Float focusDistance = CallCalculateFocus(*this, data, focus);
@@ -219,39 +159,18 @@ Float VorbinCamClass::VorbinCamMainCode(BaseContainer* data, BaseObject* op) {
 
   // Jolts: offsets on top of the position and rotation.
   JoltInputs jolt;
-  jolt.posJoltIntensity = p.Real(JOLT_POS_INTENSITY);
-  jolt.rotJoltIntensity = p.Real(JOLT_ROT_INTENSITY);
-  jolt.joltSmoothing = p.Real(JOLT_SMOOTH);
-  jolt.joltOffsets = p.Flag(ENABLE_JOLT);
-  const Float joltFalloff = p.Real(JOLT_FALLOFF);
+  ReadJoltParams(p, pos, rot, jolt);
   const BaseTime joltInterval = p.Time(JOLT_INTERVAL);
   if (!p.ok()) return 0.0;
-  jolt.noiseTime = engine::kJoltNoiseTime;
   jolt.seed = static_cast<Float>(seed);
   jolt.interval = static_cast<Float>(joltInterval.GetFrame(static_cast<Float>(doc->GetFps())));
   jolt.joltCounter = hostsdk::FloatToInt32(data->GetFloat(JOLT_TIME));
   jolt.timeOffset = timeOffset;
-  jolt.scale = pos.scale;
-  jolt.positionIntensity = pos.intensity;
   jolt.shakeSpeed = shakeSpeed;
-  jolt.ratioX = pos.ratioX;
-  jolt.ratioY = pos.ratioY;
-  jolt.ratioZ = pos.ratioZ;
-  jolt.ratioH = rot.ratioH;
-  jolt.ratioP = rot.ratioP;
-  jolt.ratioB = rot.ratioB;
-  jolt.rotationIntensity = rot.intensity;
-  jolt.falloff = engine::kJoltFalloffPerStep * joltFalloff;
   jolt.frame = hostsdk::FloatToInt32(frame);
-  jolt.customTriggers = true;
   CallCalculateJoltValues(*this, data, jolt);
 
   // Write the camera: position and rotation with the jolt, the rotation in its nearest form to zero.
-  position += data->GetVector(JOLT_POS_OFFSET);
-  rotation += data->GetVector(JOLT_ROT_OFFSET);
-  rotation = GetOptimalAngle(Vector(), rotation, ROTATIONORDER::HPB);
-  Matrix m = HPBToMatrix(rotation, ROTATIONORDER::HPB);
-  m.off = position;
-  op->SetMg(m);
+  op->SetMg(CameraMatrix(position + data->GetVector(JOLT_POS_OFFSET), rotation + data->GetVector(JOLT_ROT_OFFSET)));
   return 0.0;
 }

@@ -55,6 +55,10 @@ Bool ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames)
   return complete;
 }
 
+Bool IsTriggerPlaceholder(const String& text) {
+  return text.ToLower() == String(engine::kTriggerPlaceholder).ToLower();
+}
+
 void BuildTriggerList(const String& text, TriggerList& list) {
   if (list.IsBuiltFrom(text)) return;
   maxon::BaseArray<FrameNumber> frames;

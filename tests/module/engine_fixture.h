@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "module_fixture.h"
 #include "tag/EngineConstants.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -14,12 +15,7 @@
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool installed = [] {
-      host::Host::Get().Install();
-      return true;
-    }();
-    (void)installed;
-    host::Host::Get().Reset();
+    FreshHost();
     tag_ = static_cast<VorbinCamClass*>(VorbinCamClass::Alloc());
     ASSERT_NE(tag_, nullptr);
   }

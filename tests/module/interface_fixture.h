@@ -27,11 +27,7 @@ class InterfaceTest : public ModuleHostTest {
   }
 
   BaseObject* Insert(Int32 type, const char* name, BaseDocument* into = nullptr) {
-    BaseObject* op = BaseObject::Alloc(type);
-    EXPECT_NE(op, nullptr);
-    op->SetName(name);
-    (into != nullptr ? into : doc)->InsertObject(op);
-    return op;
+    return InsertObject(into != nullptr ? into : doc, type, name);
   }
 
   // A new tag on `op` (the camera by default), as the host adds one.

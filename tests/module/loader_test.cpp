@@ -36,6 +36,12 @@ class Loader : public ModuleHostTest {
   void SetUp() override {
     ModuleHostTest::SetUp();
     ASSERT_TRUE(PluginStart());
+    FreshDocument();
+  }
+
+  // A new, empty active document in place of the test's one.
+  void FreshDocument() {
+    if (doc_ != nullptr) host::DeleteDocument(doc_);
     doc_ = host::NewDocument();
     host::Host::Get().activeDocument = doc_;
   }
@@ -96,9 +102,7 @@ TEST_F(Loader, ActiveCameraIsTakenOverLinkedAndHidden) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::DeleteDocument(doc_);
-    doc_ = host::NewDocument();
-    host::Host::Get().activeDocument = doc_;
+    FreshDocument();
     BaseObject* src = AddCamera(c.name);
     doc_->SetActiveObject(src);
     const Int32 undoBefore = host::UndoCount(doc_);
@@ -259,9 +263,7 @@ TEST_F(Loader, UnreadableDescriptionFailsAndChangesNothing) {
   enum class Way { ALLOC, READ, BROWSE };
   for (Way way : {Way::ALLOC, Way::READ, Way::BROWSE}) {
     SCOPED_TRACE(static_cast<int>(way));
-    host::DeleteDocument(doc_);
-    doc_ = host::NewDocument();
-    host::Host::Get().activeDocument = doc_;
+    FreshDocument();
     host::Host::Get().faults.Reset();
     BaseObject* src = AddCamera("Camera");
     doc_->SetActiveObject(src);
@@ -301,9 +303,7 @@ TEST_F(Loader, EarlyExitsCloseTheirUndoGroup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::DeleteDocument(doc_);
-    doc_ = host::NewDocument();
-    host::Host::Get().activeDocument = doc_;
+    FreshDocument();
     BaseObject* src = AddCamera("Camera");
     doc_->SetActiveObject(src);
     host::Host::Get().faults.Arm(c.fault);

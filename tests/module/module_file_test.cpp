@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/scene.h"
+#include "module_fixture.h"
 
 namespace {
 
@@ -28,30 +28,15 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
-class ModuleFile : public ::testing::Test {
+// A scratch preferences folder per test (ModuleHostTest): a new tag makes its preset folders
+// beside the preferences, and ctest runs the tests of this file side by side.
+class ModuleFile : public ModuleHostTest {
  protected:
-  void SetUp() override {
-    static const bool installed = [] {
-      host::Host::Get().Install();
-      return true;
-    }();
-    (void)installed;
-    host::Host& h = host::Host::Get();
-    h.Reset();
-    h.env = host::Environment{};
-    // One scratch folder per test: a new tag makes its preset folders beside the preferences,
-    // and ctest runs the tests of this file side by side.
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto prefs = std::filesystem::path(VC_BINARY_DIR) / "test-scratch" / info->test_suite_name() / info->name() / "prefs";
-    std::filesystem::remove_all(prefs.parent_path());
-    std::filesystem::create_directories(prefs);
-    h.env.prefsFolder = Filename(prefs.string().c_str());
-  }
   void TearDown() override {
     // The tags' code lives in the module: they go before it is closed.
     host::DeleteAllDocuments();
     loader_.UnloadAll();
-    host::Host::Get().Reset();
+    ModuleHostTest::TearDown();
   }
   host::ModuleLoader loader_;
 };

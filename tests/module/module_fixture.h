@@ -12,16 +12,21 @@
 #include "host/host.h"
 #include "host/scene.h"
 
+// The host installed once per test program and reset to its start state.
+inline void FreshHost() {
+  static const bool installed = [] {
+    host::Host::Get().Install();
+    return true;
+  }();
+  (void)installed;
+  host::Host::Get().Reset();
+}
+
 class ModuleHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    FreshHost();
     host::Host& h = host::Host::Get();
-    static const bool installed = [] {
-      host::Host::Get().Install();
-      return true;
-    }();
-    (void)installed;
-    h.Reset();
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     scratch_ = std::filesystem::path(VC_BINARY_DIR) / "test-scratch" / info->test_suite_name() / info->name();
@@ -38,6 +43,16 @@ class ModuleHostTest : public ::testing::Test {
   void TearDown() override {
     host::DeleteAllDocuments();
     host::Host::Get().Reset();
+  }
+
+  // A new object of `type` named `name`, inserted into `doc`.
+  static BaseObject* InsertObject(BaseDocument* doc, Int32 type, const char* name) {
+    BaseObject* op = BaseObject::Alloc(type);
+    EXPECT_NE(op, nullptr);
+    if (op == nullptr) return nullptr;
+    op->SetName(name);
+    doc->InsertObject(op);
+    return op;
   }
 
   std::filesystem::path scratch_;

@@ -151,13 +151,7 @@ class Rig : public ModuleHostTest {
     input->SetMg(InputAt(firstFrame));
   }
 
-  BaseObject* Insert(Int32 type, const char* name) {
-    BaseObject* op = BaseObject::Alloc(type);
-    EXPECT_NE(op, nullptr);
-    op->SetName(name);
-    doc->InsertObject(op);
-    return op;
-  }
+  BaseObject* Insert(Int32 type, const char* name) { return InsertObject(doc, type, name); }
 
   // Moves the input camera onto its path at `frame` and has the host evaluate the document there.
   void EvaluateAt(Int32 frame) {

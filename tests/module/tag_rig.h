@@ -43,13 +43,7 @@ class TagRig : public ModuleHostTest {
     hostsdk::SetPluginPath(f);
   }
 
-  BaseObject* Insert(Int32 type, const char* name) {
-    BaseObject* op = BaseObject::Alloc(type);
-    EXPECT_NE(op, nullptr);
-    op->SetName(name);
-    doc->InsertObject(op);
-    return op;
-  }
+  BaseObject* Insert(Int32 type, const char* name) { return InsertObject(doc, type, name); }
 
   Bool Press(Int32 id) { return host::UserPressButton(tag, DescID(id)); }
   BaseList2D* Link(Int32 id) const { return data->GetLink(id, doc); }

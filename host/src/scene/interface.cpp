@@ -63,18 +63,16 @@ DropResult UserDropObjects(BaseTag* tagBase, const std::vector<BaseObject*>& obj
   UserScript& script = Host::Get().script;
   const Bool wasDown = script.mouseDown;
   // A drag delivers the drop while the button is held, then once more on release.
-  DragAndDrop held;
-  held.type = DRAGTYPE_ATOMARRAY;
-  held.data = &atoms;
-  script.mouseDown = true;
-  tag->Message(MSG_DRAGANDDROP, &held);
-  out.flagsHeld = held.flags;
-  DragAndDrop released;
-  released.type = DRAGTYPE_ATOMARRAY;
-  released.data = &atoms;
-  script.mouseDown = false;
-  tag->Message(MSG_DRAGANDDROP, &released);
-  out.flagsReleased = released.flags;
+  const auto deliver = [&](Bool buttonDown) {
+    DragAndDrop drop;
+    drop.type = DRAGTYPE_ATOMARRAY;
+    drop.data = &atoms;
+    script.mouseDown = buttonDown;
+    tag->Message(MSG_DRAGANDDROP, &drop);
+    return drop.flags;
+  };
+  out.flagsHeld = deliver(true);
+  out.flagsReleased = deliver(false);
   script.mouseDown = wasDown;
   return out;
 }
