@@ -39,9 +39,12 @@ void BM_ContainerGetParameterFloat(benchmark::State& state) {
   BaseContainer bc;
   for (Int32 i = 0; i < 300; ++i) {
     const Int32 id = 6000 + i * 7;
-    if (i % 3 == 0) bc.SetFloat(id, i * 0.5);
-    else if (i % 3 == 1) bc.SetInt32(id, i);
-    else bc.SetVector(id, Vector(i));
+    if (i % 3 == 0)
+      bc.SetFloat(id, i * 0.5);
+    else if (i % 3 == 1)
+      bc.SetInt32(id, i);
+    else
+      bc.SetVector(id, Vector(i));
   }
   const DescID id(6000 + 150 * 7);
   GeData out;

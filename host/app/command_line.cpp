@@ -76,7 +76,9 @@ Bool ParseArgs(int argc, const char* const* argv, Options* opt, std::string* err
     return false;
   }
   if (words.size() != want) {
-    *error = c == "save" ? "save takes SCENE and OUT" : c == "preset" ? "preset takes one FILE" : c + " takes one SCENE";
+    *error = c == "save"     ? "save takes SCENE and OUT"
+             : c == "preset" ? "preset takes one FILE"
+                             : c + " takes one SCENE";
     return false;
   }
   opt->scene = words[1];

@@ -16,11 +16,11 @@ constexpr int kExitFailed = 1;  // a file could not be written
 constexpr int kExitUsage = 2;   // bad command line or bad scene file
 
 struct Options {
-  std::string command;  // "play", "run", "save", "dump", "preset" or "help"
-  std::string scene;    // preset: the preset file
-  std::string out;  // save: the file written
-  std::string csv;  // play, run: rows also written here
-  std::string tag;  // dump: the object whose plug-in tag is printed ("" = every plug-in tag)
+  std::string command;           // "play", "run", "save", "dump", "preset" or "help"
+  std::string scene;             // preset: the preset file
+  std::string out;               // save: the file written
+  std::string csv;               // play, run: rows also written here
+  std::string tag;               // dump: the object whose plug-in tag is printed ("" = every plug-in tag)
   std::vector<FrameRun> frames;  // play: empty = the document's range
   std::optional<std::string> prefs;
   std::optional<Int32> hostVersion, edition, os;

@@ -22,22 +22,34 @@ std::string Shown(Float v) {
 
 std::string Kind(Int32 dtype, const BaseContainer* attr, Bool tab) {
   switch (dtype) {
-    case DTYPE_GROUP: return tab ? "tab" : "group";
-    case DTYPE_BUTTON: return "button";
-    case DTYPE_SEPARATOR: return attr != nullptr && !attr->GetString(DESC_NAME).GetUtf8().empty() ? "label" : "separator";
-    case DTYPE_BOOL: return "checkbox";
+    case DTYPE_GROUP:
+      return tab ? "tab" : "group";
+    case DTYPE_BUTTON:
+      return "button";
+    case DTYPE_SEPARATOR:
+      return attr != nullptr && !attr->GetString(DESC_NAME).GetUtf8().empty() ? "label" : "separator";
+    case DTYPE_BOOL:
+      return "checkbox";
     case DTYPE_LONG:
       return attr != nullptr && attr->GetData(DESC_CYCLE).GetType() == DA_CONTAINER ? "menu" : "integer";
     case DTYPE_REAL:
       return attr != nullptr && attr->GetInt32(DESC_CUSTOMGUI) == CUSTOMGUI_REALSLIDER ? "slider" : "real";
-    case DTYPE_TIME: return "time";
-    case DTYPE_STRING: return "text";
-    case DTYPE_FILENAME: return "file";
-    case DTYPE_BASELISTLINK: return "link";
-    case DTYPE_VECTOR: return "vector";
-    case CUSTOMDATATYPE_PRIORITY: return "priority";
-    case CUSTOMDATATYPE_SPLINE: return "spline";
-    default: return "type " + std::to_string(dtype);
+    case DTYPE_TIME:
+      return "time";
+    case DTYPE_STRING:
+      return "text";
+    case DTYPE_FILENAME:
+      return "file";
+    case DTYPE_BASELISTLINK:
+      return "link";
+    case DTYPE_VECTOR:
+      return "vector";
+    case CUSTOMDATATYPE_PRIORITY:
+      return "priority";
+    case CUSTOMDATATYPE_SPLINE:
+      return "spline";
+    default:
+      return "type " + std::to_string(dtype);
   }
 }
 
@@ -46,7 +58,8 @@ Bool HoldsValue(Int32 dtype) { return dtype != DTYPE_GROUP && dtype != DTYPE_BUT
 std::string ValueShown(const GeData& d, Int32 dtype, const BaseContainer* attr, BaseDocument* doc) {
   const Int32 unit = attr != nullptr ? attr->GetInt32(DESC_UNIT) : 0;
   switch (dtype) {
-    case DTYPE_BOOL: return d.GetInt32() != 0 ? "on" : "off";
+    case DTYPE_BOOL:
+      return d.GetInt32() != 0 ? "on" : "off";
     case DTYPE_REAL:
       if (d.GetType() != DA_REAL && d.GetType() != DA_LONG) break;
       if (unit == DESC_UNIT_PERCENT) return Shown(d.GetFloat() * 100.0) + " %";
@@ -62,7 +75,8 @@ std::string ValueShown(const GeData& d, Int32 dtype, const BaseContainer* attr, 
     case DTYPE_BASELISTLINK:
       if (d.GetType() == DA_NIL || (d.GetType() == DA_ALIASLINK && d.GetLinkId().uid == 0)) return "none";
       break;
-    default: break;
+    default:
+      break;
   }
   return ValueText(d, doc);
 }

@@ -82,9 +82,12 @@ struct JsonPositions::Scanner {
       const char c = s[i];
       Advance();
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
+      if (c >= '0' && c <= '9')
+        v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<unsigned>(c - 'A' + 10);
     }
     return v;
   }
@@ -103,11 +106,21 @@ struct JsonPositions::Scanner {
       const char e = s[i];
       Advance();
       switch (e) {
-        case 'b': o += '\b'; break;
-        case 'f': o += '\f'; break;
-        case 'n': o += '\n'; break;
-        case 'r': o += '\r'; break;
-        case 't': o += '\t'; break;
+        case 'b':
+          o += '\b';
+          break;
+        case 'f':
+          o += '\f';
+          break;
+        case 'n':
+          o += '\n';
+          break;
+        case 'r':
+          o += '\r';
+          break;
+        case 't':
+          o += '\t';
+          break;
         case 'u': {
           unsigned cp = Hex4();
           if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i] == '\\' && s[i + 1] == 'u') {
@@ -119,7 +132,9 @@ struct JsonPositions::Scanner {
           AppendUtf8(o, cp);
           break;
         }
-        default: o += e; break;  // " \ /
+        default:
+          o += e;
+          break;  // " \ /
       }
     }
     if (i < s.size()) Advance();  // closing quote
@@ -134,8 +149,8 @@ struct JsonPositions::Scanner {
   }
   // Steps over one scalar (the text is valid JSON: it ends at a delimiter or a blank).
   void SkipScalar() {
-    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\t' &&
-           s[i] != '\n' && s[i] != '\r')
+    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\t' && s[i] != '\n' &&
+           s[i] != '\r')
       Advance();
   }
   // Steps over one value, however deeply nested, without recursion.

@@ -20,9 +20,12 @@ std::string Num(Float v) {
 std::string Quote(const std::string& s) {
   std::string o = "\"";
   for (char c : s) {
-    if (c == '\n') o += "\\n";
-    else if (c == '"') o += "\\\"";
-    else o += c;
+    if (c == '\n')
+      o += "\\n";
+    else if (c == '"')
+      o += "\\\"";
+    else
+      o += c;
   }
   return o + "\"";
 }
@@ -33,20 +36,34 @@ namespace {
 
 std::string TypeName(Int32 type) {
   switch (type) {
-    case DA_NIL: return "None";
-    case DA_LONG: return "Int32";
-    case DA_LLONG: return "Int64";
-    case DA_REAL: return "Float";
-    case DA_VECTOR: return "Vector";
-    case DA_MATRIX: return "Matrix";
-    case DA_STRING: return "String";
-    case DA_FILENAME: return "Filename";
-    case DA_TIME: return "Time";
-    case DA_CONTAINER: return "Container";
-    case DA_ALIASLINK: return "Link";
-    case CUSTOMDATATYPE_PRIORITY: return "Priority";
-    case CUSTOMDATATYPE_SPLINE: return "Spline";
-    default: return "Type" + std::to_string(type);
+    case DA_NIL:
+      return "None";
+    case DA_LONG:
+      return "Int32";
+    case DA_LLONG:
+      return "Int64";
+    case DA_REAL:
+      return "Float";
+    case DA_VECTOR:
+      return "Vector";
+    case DA_MATRIX:
+      return "Matrix";
+    case DA_STRING:
+      return "String";
+    case DA_FILENAME:
+      return "Filename";
+    case DA_TIME:
+      return "Time";
+    case DA_CONTAINER:
+      return "Container";
+    case DA_ALIASLINK:
+      return "Link";
+    case CUSTOMDATATYPE_PRIORITY:
+      return "Priority";
+    case CUSTOMDATATYPE_SPLINE:
+      return "Spline";
+    default:
+      return "Type" + std::to_string(type);
   }
 }
 
@@ -54,18 +71,25 @@ std::string TypeName(Int32 type) {
 
 std::string ValueText(const GeData& d, BaseDocument* doc) {
   switch (d.GetType()) {
-    case DA_NIL: return "-";
-    case DA_LONG: return std::to_string(d.GetInt32());
-    case DA_LLONG: return std::to_string(d.GetInt64());
-    case DA_REAL: return Num(d.GetFloat());
-    case DA_VECTOR: return VecText(d.GetVector());
+    case DA_NIL:
+      return "-";
+    case DA_LONG:
+      return std::to_string(d.GetInt32());
+    case DA_LLONG:
+      return std::to_string(d.GetInt64());
+    case DA_REAL:
+      return Num(d.GetFloat());
+    case DA_VECTOR:
+      return VecText(d.GetVector());
     case DA_MATRIX: {
       const Matrix m = d.GetMatrix();
       return "off " + VecText(m.off) + " v1 " + VecText(m.sqmat_v1) + " v2 " + VecText(m.sqmat_v2) + " v3 " +
              VecText(m.sqmat_v3);
     }
-    case DA_STRING: return Quote(d.GetString().GetUtf8());
-    case DA_FILENAME: return Quote(d.GetFilename().GetString().GetUtf8());
+    case DA_STRING:
+      return Quote(d.GetString().GetUtf8());
+    case DA_FILENAME:
+      return Quote(d.GetFilename().GetString().GetUtf8());
     case DA_TIME: {
       const BaseTime t = d.GetTime();
       std::string s = std::to_string(t.GetNumerator()) + "/" + std::to_string(t.GetDenominator()) + " s";
@@ -96,7 +120,8 @@ std::string ValueText(const GeData& d, BaseDocument* doc) {
       for (Int32 i = 0; s != nullptr && i < s->GetKnotCount(); ++i) o += " " + VecText(s->GetKnot(i)->vPos);
       return o;
     }
-    default: return "?";
+    default:
+      return "?";
   }
 }
 
@@ -110,8 +135,8 @@ std::string CsvLine(const CameraRow& r) {
     name = q + "\"";
   }
   return name + "," + std::to_string(r.frame) + "," + Num(r.position.x) + "," + Num(r.position.y) + "," +
-         Num(r.position.z) + "," + Num(r.rotationDeg.x) + "," + Num(r.rotationDeg.y) + "," +
-         Num(r.rotationDeg.z) + "," + Num(r.focal) + "," + Num(r.focus);
+         Num(r.position.z) + "," + Num(r.rotationDeg.x) + "," + Num(r.rotationDeg.y) + "," + Num(r.rotationDeg.z) +
+         "," + Num(r.focal) + "," + Num(r.focus);
 }
 
 std::string FormatContainer(const BaseContainer& bc, BaseDocument* doc, int indent) {

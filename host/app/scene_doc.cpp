@@ -36,20 +36,33 @@ std::vector<BaseTag*> TagsOf(BaseObject* op) {
 const char* KindText(const Value& v) {
   using K = Value::Kind;
   switch (v.kind) {
-    case K::None: return "nothing";
-    case K::Int32: return v.shortForm ? "true or false" : "an integer";
-    case K::Int64: return "a 64-bit integer";
-    case K::Float: return "a number";
-    case K::Vector: return "a vector";
-    case K::Matrix: return "a matrix";
-    case K::String: return "a text";
-    case K::Filename: return "a file name";
+    case K::None:
+      return "nothing";
+    case K::Int32:
+      return v.shortForm ? "true or false" : "an integer";
+    case K::Int64:
+      return "a 64-bit integer";
+    case K::Float:
+      return "a number";
+    case K::Vector:
+      return "a vector";
+    case K::Matrix:
+      return "a matrix";
+    case K::String:
+      return "a text";
+    case K::Filename:
+      return "a file name";
     case K::Frames:
-    case K::Time: return "a time";
-    case K::Container: return "a container";
-    case K::Link: return "a link";
-    case K::Priority: return "a priority";
-    case K::Spline: return "a spline";
+    case K::Time:
+      return "a time";
+    case K::Container:
+      return "a container";
+    case K::Link:
+      return "a link";
+    case K::Priority:
+      return "a priority";
+    case K::Spline:
+      return "a spline";
   }
   return "a value";
 }
@@ -79,8 +92,7 @@ std::string Misfit(const Value& v, Int32 dtype) {
       want = "a real takes a number";
       break;
     case DTYPE_LONG:
-      if (v.kind == K::Int32 || (v.kind == K::Float && v.shortForm && Whole(f, -2147483648.0, 2147483647.0)))
-        return "";
+      if (v.kind == K::Int32 || (v.kind == K::Float && v.shortForm && Whole(f, -2147483648.0, 2147483647.0))) return "";
       // {"float": x} asks for a Float as such, as a module may store one (the tag writes 2.0 into 907).
       if (v.kind == K::Float && !v.shortForm) return "";
       want = "an integer takes a whole number";
@@ -123,7 +135,8 @@ std::string Misfit(const Value& v, Int32 dtype) {
     case DTYPE_SEPARATOR:
       want = "a group, button or separator holds no value";
       break;
-    default: return "";
+    default:
+      return "";
   }
   return std::string(want) + ", not " + KindText(v);
 }
@@ -137,8 +150,10 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
     }
   }
   switch (v.kind) {
-    case K::None: return GeData();
-    case K::Frames: return GeData(BaseTime(v.frames, fps));
+    case K::None:
+      return GeData();
+    case K::Frames:
+      return GeData(BaseTime(v.frames, fps));
     case K::Float:
       // What a user types into a field of that type.
       // What a user types into a field of that type (Misfit let only whole numbers through).
@@ -157,7 +172,8 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
       for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
       return GeData(bc);
     }
-    default: return v.data;
+    default:
+      return v.data;
   }
 }
 
@@ -250,7 +266,8 @@ class Builder {
     GeData probe;
     if (mustExist && !node->GetParameter(id, probe))
       throw Fault{where, "a " + TypeText(node->GetType()) + " has no parameter " + std::to_string(id[0].id)};
-    if (!node->SetParameter(id, value)) throw Fault{where, "the parameter " + std::to_string(id[0].id) + " was refused"};
+    if (!node->SetParameter(id, value))
+      throw Fault{where, "the parameter " + std::to_string(id[0].id) + " was refused"};
   }
 
   void Tracks(BaseList2D* node, const std::vector<Track>& tracks, const ObjectIndex& index) const {
@@ -431,16 +448,36 @@ class Capturer {
     Value v;
     v.data = d;
     switch (d.GetType()) {
-      case DA_NIL: v.kind = K::None; break;
-      case DA_LONG: v.kind = K::Int32; break;
-      case DA_LLONG: v.kind = K::Int64; break;
-      case DA_REAL: v.kind = K::Float; break;
-      case DA_VECTOR: v.kind = K::Vector; break;
-      case DA_MATRIX: v.kind = K::Matrix; break;
-      case DA_STRING: v.kind = K::String; break;
-      case DA_FILENAME: v.kind = K::Filename; break;
-      case CUSTOMDATATYPE_PRIORITY: v.kind = K::Priority; break;
-      case CUSTOMDATATYPE_SPLINE: v.kind = K::Spline; break;
+      case DA_NIL:
+        v.kind = K::None;
+        break;
+      case DA_LONG:
+        v.kind = K::Int32;
+        break;
+      case DA_LLONG:
+        v.kind = K::Int64;
+        break;
+      case DA_REAL:
+        v.kind = K::Float;
+        break;
+      case DA_VECTOR:
+        v.kind = K::Vector;
+        break;
+      case DA_MATRIX:
+        v.kind = K::Matrix;
+        break;
+      case DA_STRING:
+        v.kind = K::String;
+        break;
+      case DA_FILENAME:
+        v.kind = K::Filename;
+        break;
+      case CUSTOMDATATYPE_PRIORITY:
+        v.kind = K::Priority;
+        break;
+      case CUSTOMDATATYPE_SPLINE:
+        v.kind = K::Spline;
+        break;
       case DA_TIME: {
         const BaseTime t = d.GetTime();
         const Int32 f = t.GetFrame(fps_);
@@ -568,9 +605,12 @@ class Capturer {
     TagSpec t;
     const auto& plugins = host::Host::Get().tagPlugins;
     const String& name = plugins.at(tag->GetType()).name;
-    const auto sameName = std::count_if(plugins.begin(), plugins.end(), [&](const auto& p) { return p.second.name == name; });
-    if (sameName == 1 && !name.IsEmpty()) t.typeName = Utf8(name);
-    else t.typeId = tag->GetType();
+    const auto sameName =
+        std::count_if(plugins.begin(), plugins.end(), [&](const auto& p) { return p.second.name == name; });
+    if (sameName == 1 && !name.IsEmpty())
+      t.typeName = Utf8(name);
+    else
+      t.typeId = tag->GetType();
     t.name = Utf8(tag->GetName());
     const BaseContainer bc = tag->GetData();
     t.container = ValueOf(GeData(bc), 0);

@@ -21,11 +21,16 @@ std::string SceneError::Format() const {
 
 const char* ObjectTypeName(Int32 type) {
   switch (type) {
-    case Ocamera: return "camera";
-    case Onull: return "null";
-    case Ocube: return "cube";
-    case Olight: return "light";
-    default: return nullptr;
+    case Ocamera:
+      return "camera";
+    case Onull:
+      return "null";
+    case Ocube:
+      return "cube";
+    case Olight:
+      return "light";
+    default:
+      return nullptr;
   }
 }
 

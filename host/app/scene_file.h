@@ -38,8 +38,8 @@ constexpr int kMaxObjectDepth = 128;
 // (PlaceError) only when an error is reported, so reading keeps no index of every value.
 struct Where {
   std::string pointer;
-  TextPos pos;        // 0:0 until placed
-  Bool key = false;   // the member's key rather than its value (an unknown field)
+  TextPos pos;       // 0:0 until placed
+  Bool key = false;  // the member's key rather than its value (an unknown field)
 };
 
 struct SceneError {
@@ -126,7 +126,7 @@ struct ObjectSpec {
   std::optional<Vector> position;
   std::optional<Vector> rotationDeg;  // heading, pitch, bank in degrees
   std::optional<Vector> scale;
-  std::optional<Int32> editorMode;    // SetEditorMode value (MODE_OFF hides it in the editor)
+  std::optional<Int32> editorMode;  // SetEditorMode value (MODE_OFF hides it in the editor)
   std::vector<Param> params;
   std::vector<Track> tracks;
   std::vector<TagSpec> tags;
@@ -147,9 +147,9 @@ struct DocumentSpec {
   Int32 minFrame = 0;
   Int32 maxFrame = 90;
   Int32 frame = 0;
-  Bool view = true;         // the document has an active view
-  std::string viewCamera;   // the view's scene camera ("" = none)
-  std::string activeObject; // "" = none
+  Bool view = true;          // the document has an active view
+  std::string viewCamera;    // the view's scene camera ("" = none)
+  std::string activeObject;  // "" = none
   std::optional<TagRef> activeTag;
 };
 
@@ -176,11 +176,11 @@ struct Action {
     Save,         // file
     Undo,
     Redo,
-    Dump,         // tag (or every plug-in tag when not given)
-    Interface,    // tag, entry (every entry when not given)
+    Dump,       // tag (or every plug-in tag when not given)
+    Interface,  // tag, entry (every entry when not given)
     Objects,
-    Catalogue,    // tag
-    Preset,       // tag, category, preset
+    Catalogue,  // tag
+    Preset,     // tag, category, preset
   };
   Kind kind = Kind::Play;
   std::vector<FrameRun> frames;
@@ -203,8 +203,8 @@ struct Action {
 };
 
 struct SceneFile {
-  std::string path;    // as given to ParseScene
-  std::string folder;  // absolute folder that relative paths in the file start from
+  std::string path;                         // as given to ParseScene
+  std::string folder;                       // absolute folder that relative paths in the file start from
   std::shared_ptr<const std::string> text;  // the file's text, to place errors found later
   DocumentSpec document;
   std::vector<ObjectSpec> objects;

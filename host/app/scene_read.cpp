@@ -83,9 +83,7 @@ class Reader {
   static Where At(const std::string& ptr) { return {ptr, {}}; }
 
   [[noreturn]] void Fail(const std::string& ptr, const std::string& msg) const { throw Fault{At(ptr), msg}; }
-  [[noreturn]] void FailKey(const std::string& ptr, const std::string& msg) const {
-    throw Fault{{ptr, {}, true}, msg};
-  }
+  [[noreturn]] void FailKey(const std::string& ptr, const std::string& msg) const { throw Fault{{ptr, {}, true}, msg}; }
 
   // j must be an object holding only `allowed` keys (and every `required` one).
   void Fields(const Json& j, const std::string& ptr, std::initializer_list<const char*> allowed,
@@ -205,19 +203,34 @@ class Reader {
     v.where = At(ptr);
     v.shortForm = !j.is_object();
     switch (j.type()) {
-      case Json::value_t::null: return v;
-      case Json::value_t::boolean: v.kind = Value::Kind::Int32; v.data = GeData(j.get<bool>()); return v;
+      case Json::value_t::null:
+        return v;
+      case Json::value_t::boolean:
+        v.kind = Value::Kind::Int32;
+        v.data = GeData(j.get<bool>());
+        return v;
       case Json::value_t::number_integer:
       case Json::value_t::number_unsigned:
-      case Json::value_t::number_float: v.kind = Value::Kind::Float; v.data = GeData(j.get<double>()); return v;
-      case Json::value_t::string: v.kind = Value::Kind::String; v.data = GeData(String(j.get<std::string>())); return v;
-      case Json::value_t::array: v.kind = Value::Kind::Vector; v.data = GeData(Vec(ptr, j)); return v;
-      case Json::value_t::object: break;
-      default: Fail(ptr, std::string("expected a value, found ") + j.type_name());
+      case Json::value_t::number_float:
+        v.kind = Value::Kind::Float;
+        v.data = GeData(j.get<double>());
+        return v;
+      case Json::value_t::string:
+        v.kind = Value::Kind::String;
+        v.data = GeData(String(j.get<std::string>()));
+        return v;
+      case Json::value_t::array:
+        v.kind = Value::Kind::Vector;
+        v.data = GeData(Vec(ptr, j));
+        return v;
+      case Json::value_t::object:
+        break;
+      default:
+        Fail(ptr, std::string("expected a value, found ") + j.type_name());
     }
     static constexpr std::initializer_list<const char*> kTypes = {
-        "none", "int", "int64", "float", "bool", "vector", "matrix", "string", "filename",
-        "frames", "seconds", "container", "link", "priority", "spline"};
+        "none",     "int",    "int64",   "float",     "bool", "vector",   "matrix", "string",
+        "filename", "frames", "seconds", "container", "link", "priority", "spline"};
     const Bool isContainer = j.contains("container");
     if (isContainer) {
       Fields(j, ptr, {"container", "id"}, {"container"});
@@ -243,7 +256,8 @@ class Reader {
     } else if (type == "matrix") {
       if (!x.is_array() || x.size() != 4) Fail(vp, "expected [offset, v1, v2, v3], each [x, y, z]");
       v.kind = Value::Kind::Matrix;
-      v.data = GeData(Matrix(Vec(Ptr(vp, 0), x[0]), Vec(Ptr(vp, 1), x[1]), Vec(Ptr(vp, 2), x[2]), Vec(Ptr(vp, 3), x[3])));
+      v.data =
+          GeData(Matrix(Vec(Ptr(vp, 0), x[0]), Vec(Ptr(vp, 1), x[1]), Vec(Ptr(vp, 2), x[2]), Vec(Ptr(vp, 3), x[3])));
     } else if (type == "string") {
       v.kind = Value::Kind::String, v.data = GeData(String(Text(vp, x)));
     } else if (type == "filename") {
@@ -373,22 +387,28 @@ class Reader {
   }
 
   ObjectSpec Object(const std::string& ptr, const Json& j, int depth) const {
-    if (depth >= kMaxObjectDepth) Fail(ptr, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    Fields(j, ptr,
-           {"type", "name", "ref", "position", "rotation", "scale", "editorMode", "params", "tracks", "tags",
-            "children"},
-           {"type"});
+    if (depth >= kMaxObjectDepth)
+      Fail(ptr, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    Fields(
+        j, ptr,
+        {"type", "name", "ref", "position", "rotation", "scale", "editorMode", "params", "tracks", "tags", "children"},
+        {"type"});
     ObjectSpec o;
     o.where = At(ptr);
     const std::string tp = Ptr(ptr, "type");
     const Json& type = j["type"];
     if (type.is_string()) {
       const std::string s = type.get<std::string>();
-      if (s == "camera") o.type = Ocamera;
-      else if (s == "null") o.type = Onull;
-      else if (s == "cube") o.type = Ocube;
-      else if (s == "light") o.type = Olight;
-      else Fail(tp, "unknown object type \"" + s + "\" (camera, null, cube, light)");
+      if (s == "camera")
+        o.type = Ocamera;
+      else if (s == "null")
+        o.type = Onull;
+      else if (s == "cube")
+        o.type = Ocube;
+      else if (s == "light")
+        o.type = Olight;
+      else
+        Fail(tp, "unknown object type \"" + s + "\" (camera, null, cube, light)");
     } else {
       o.type = Int(tp, type);
       if (ObjectTypeName(o.type) == nullptr)
@@ -406,7 +426,7 @@ class Reader {
     if (j.contains("params")) {
       o.params = Params(Ptr(ptr, "params"), j["params"]);
       for (const Param& p : o.params) {
-        const char* field = p.id == ID_BASELIST_NAME         ? "name"
+        const char* field = p.id == ID_BASELIST_NAME      ? "name"
                             : p.id == OBJECT_REL_POSITION ? "position"
                             : p.id == OBJECT_REL_ROTATION ? "rotation"
                             : p.id == OBJECT_REL_SCALE    ? "scale"
@@ -483,12 +503,26 @@ class Reader {
     static constexpr struct {
       const char* verb;
       K kind;
-    } kVerbs[] = {{"play", K::Play},     {"goto", K::Goto},       {"command", K::Command}, {"button", K::Button},
-                  {"set", K::Set},       {"doubleclick", K::DoubleClick}, {"drop", K::Drop},
-                  {"answer", K::Answer}, {"input", K::Input},     {"docinfo", K::DocInfo}, {"icon", K::Icon},
-                  {"delete", K::Delete}, {"save", K::Save},       {"undo", K::Undo},       {"redo", K::Redo},
-                  {"dump", K::Dump},     {"interface", K::Interface}, {"objects", K::Objects},
-                  {"catalogue", K::Catalogue}, {"preset", K::Preset}};
+    } kVerbs[] = {{"play", K::Play},
+                  {"goto", K::Goto},
+                  {"command", K::Command},
+                  {"button", K::Button},
+                  {"set", K::Set},
+                  {"doubleclick", K::DoubleClick},
+                  {"drop", K::Drop},
+                  {"answer", K::Answer},
+                  {"input", K::Input},
+                  {"docinfo", K::DocInfo},
+                  {"icon", K::Icon},
+                  {"delete", K::Delete},
+                  {"save", K::Save},
+                  {"undo", K::Undo},
+                  {"redo", K::Redo},
+                  {"dump", K::Dump},
+                  {"interface", K::Interface},
+                  {"objects", K::Objects},
+                  {"catalogue", K::Catalogue},
+                  {"preset", K::Preset}};
     if (!j.is_object()) Fail(ptr, std::string("expected an action object, found ") + j.type_name());
     if (!j.contains("do")) Fail(ptr, "missing field \"do\" (what the action does)");
     const std::string verb = Text(Ptr(ptr, "do"), j["do"]);
@@ -526,8 +560,10 @@ class Reader {
       case K::Command: {
         Fields(j, ptr, {"do", "command"}, {"command"});
         const Json& c = j["command"];
-        if (c.is_string()) a.commandName = c.get<std::string>();
-        else a.commandId = Int(Ptr(ptr, "command"), c);
+        if (c.is_string())
+          a.commandName = c.get<std::string>();
+        else
+          a.commandId = Int(Ptr(ptr, "command"), c);
         break;
       }
       case K::Button:
@@ -589,8 +625,10 @@ class Reader {
           const Bool isFolder = std::string(key) == "folders";
           auto& out = isFolder ? a.folders : a.renames;
           for (size_t i = 0; i < rs.size(); ++i) {
-            if (rs[i].is_null()) out.emplace_back(std::nullopt);
-            else out.emplace_back(isFolder ? PathOf(Ptr(rp, i), rs[i]) : Text(Ptr(rp, i), rs[i]));
+            if (rs[i].is_null())
+              out.emplace_back(std::nullopt);
+            else
+              out.emplace_back(isFolder ? PathOf(Ptr(rp, i), rs[i]) : Text(Ptr(rp, i), rs[i]));
           }
         }
         break;

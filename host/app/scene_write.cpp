@@ -27,9 +27,12 @@ Json TimeJson(const BaseTime& t) { return Json::array({t.GetNumerator(), t.GetDe
 Json ValueJson(const Value& v) {
   using K = Value::Kind;
   switch (v.kind) {
-    case K::None: return nullptr;
-    case K::Int32: return {{"int", v.data.GetInt32()}};
-    case K::Int64: return {{"int64", v.data.GetInt64()}};
+    case K::None:
+      return nullptr;
+    case K::Int32:
+      return {{"int", v.data.GetInt32()}};
+    case K::Int64:
+      return {{"int64", v.data.GetInt64()}};
     case K::Float: {
       const Float f = v.data.GetFloat();
       if (std::isfinite(f) && !v.typedFloat) return f;
@@ -44,11 +47,16 @@ Json ValueJson(const Value& v) {
       const Matrix m = v.data.GetMatrix();
       return {{"matrix", Json::array({VecJson(m.off), VecJson(m.sqmat_v1), VecJson(m.sqmat_v2), VecJson(m.sqmat_v3)})}};
     }
-    case K::String: return v.data.GetString().GetUtf8();
-    case K::Filename: return {{"filename", v.data.GetFilename().GetString().GetUtf8()}};
-    case K::Frames: return {{"frames", v.frames}};
-    case K::Time: return {{"seconds", TimeJson(v.data.GetTime())}};
-    case K::Link: return {{"link", v.link.empty() ? Json(nullptr) : Json(v.link)}};
+    case K::String:
+      return v.data.GetString().GetUtf8();
+    case K::Filename:
+      return {{"filename", v.data.GetFilename().GetString().GetUtf8()}};
+    case K::Frames:
+      return {{"frames", v.frames}};
+    case K::Time:
+      return {{"seconds", TimeJson(v.data.GetTime())}};
+    case K::Link:
+      return {{"link", v.link.empty() ? Json(nullptr) : Json(v.link)}};
     case K::Priority: {
       const auto* pd = static_cast<const PriorityData*>(v.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
       Json p = Json::object();
@@ -92,8 +100,10 @@ Json IdJson(const DescID& id) {
   Json levels = Json::array();
   for (Int32 i = 0; i < id.GetDepth(); ++i) {
     const DescLevel& l = id[i];
-    if (l.dtype == 0 && l.creator == 0) levels.push_back(l.id);
-    else levels.push_back(Json::array({l.id, l.dtype, l.creator}));
+    if (l.dtype == 0 && l.creator == 0)
+      levels.push_back(l.id);
+    else
+      levels.push_back(Json::array({l.id, l.dtype, l.creator}));
   }
   return levels;
 }
@@ -104,8 +114,10 @@ Json TracksJson(const std::vector<Track>& tracks) {
     Json keys = Json::array();
     for (const Key& k : t.keys) {
       Json kj = Json::object();
-      if (k.inFrames) kj["frame"] = k.frame;
-      else kj["seconds"] = TimeJson(k.time);
+      if (k.inFrames)
+        kj["frame"] = k.frame;
+      else
+        kj["seconds"] = TimeJson(k.time);
       if (k.value) kj["value"] = NumJson(*k.value);
       if (k.data) kj["data"] = ValueJson(*k.data);
       if (k.step) kj["step"] = true;
@@ -136,8 +148,10 @@ Json ObjectJson(const ObjectSpec& o) {
     Json tags = Json::array();
     for (const TagSpec& t : o.tags) {
       Json tj = Json::object();
-      if (t.typeId != 0) tj["type"] = t.typeId;
-      else tj["type"] = t.typeName;
+      if (t.typeId != 0)
+        tj["type"] = t.typeId;
+      else
+        tj["type"] = t.typeName;
       if (t.name) tj["name"] = *t.name;
       if (t.container) {
         tj["container"] = ValueJson(*t.container)["container"];
@@ -200,8 +214,10 @@ std::string WriteScene(const SceneFile& scene) {
   j["version"] = kSceneVersion;
   const DocumentSpec& d = scene.document;
   Json doc = {{"fps", d.fps}, {"minFrame", d.minFrame}, {"maxFrame", d.maxFrame}, {"frame", d.frame}};
-  if (!d.viewCamera.empty()) doc["view"] = d.viewCamera;
-  else doc["view"] = d.view;
+  if (!d.viewCamera.empty())
+    doc["view"] = d.viewCamera;
+  else
+    doc["view"] = d.view;
   if (!d.activeObject.empty()) doc["activeObject"] = d.activeObject;
   if (d.activeTag) doc["activeTag"] = RefJson(*d.activeTag);
   j["document"] = std::move(doc);

@@ -203,12 +203,15 @@ class Session {
       const host::DialogRecord& d = r.dialogs[dialogs_];
       std::string s = "[dialog] " + d.kind + " " + Quote(d.text.GetUtf8());
       const Bool shown = d.kind == "message" || d.kind == "error";  // nothing to answer
-      if (d.kind == "question") s += d.answer ? " -> yes" : " -> no";
-      else if (!shown) s += d.answer ? " -> " + Quote(d.reply.GetUtf8()) : " -> cancelled";
+      if (d.kind == "question")
+        s += d.answer ? " -> yes" : " -> no";
+      else if (!shown)
+        s += d.answer ? " -> " + Quote(d.reply.GetUtf8()) : " -> cancelled";
       Line(s);
     }
     for (; web_ < r.openedHtml.size(); ++web_) Line("[web] " + r.openedHtml[web_].GetUtf8());
-    for (; folders_ < r.shownFolders.size(); ++folders_) Line("[folder] " + r.shownFolders[folders_].GetString().GetUtf8());
+    for (; folders_ < r.shownFolders.size(); ++folders_)
+      Line("[folder] " + r.shownFolders[folders_].GetString().GetUtf8());
     status_.End();
     std::cout << std::flush;
   }
@@ -295,10 +298,10 @@ class Session {
     host::Host& h = host::Host::Get();
     std::string err;
     BaseTag* tag = nullptr;
-    const Bool needsTag = a.kind == K::Button || a.kind == K::Set || a.kind == K::DoubleClick ||
-                          a.kind == K::Drop || a.kind == K::Icon || (a.kind == K::DocInfo && a.tag.given) ||
-                          (a.kind == K::Dump && a.tag.given) || a.kind == K::Interface ||
-                          a.kind == K::Catalogue || a.kind == K::Preset;
+    const Bool needsTag = a.kind == K::Button || a.kind == K::Set || a.kind == K::DoubleClick || a.kind == K::Drop ||
+                          a.kind == K::Icon || (a.kind == K::DocInfo && a.tag.given) ||
+                          (a.kind == K::Dump && a.tag.given) || a.kind == K::Interface || a.kind == K::Catalogue ||
+                          a.kind == K::Preset;
     if (needsTag) {
       tag = Tag(a, &err);
       if (tag == nullptr) return ActionFault(a, err);

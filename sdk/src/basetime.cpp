@@ -79,8 +79,10 @@ BaseTime::BaseTime(Float seconds) {
       }
       break;
     }
-    h2 = h1; h1 = h;
-    k2 = k1; k1 = k;
+    h2 = h1;
+    h1 = h;
+    k2 = k1;
+    k1 = k;
     bestN = h;
     bestD = k;
     const Float frac = x - a;

@@ -15,7 +15,19 @@ namespace {
 
 // Positions of the alternatives in GeData::Value.
 enum : size_t {
-  kNone, kInt32, kInt64, kFloat, kVector, kMatrix, kString, kFilename, kTime, kContainer, kLink, kPriority, kSpline
+  kNone,
+  kInt32,
+  kInt64,
+  kFloat,
+  kVector,
+  kMatrix,
+  kString,
+  kFilename,
+  kTime,
+  kContainer,
+  kLink,
+  kPriority,
+  kSpline
 };
 
 }  // namespace
@@ -30,8 +42,7 @@ GeData::GeData(const String& v) : v_(v) {}
 GeData::GeData(const char* v) : v_(String(v)) {}
 GeData::GeData(const Filename& v) : v_(v) {}
 GeData::GeData(const BaseTime& v) : v_(v) {}
-GeData::GeData(const BaseContainer& v)
-    : v_(Boxed<BaseContainer>(v)) {}
+GeData::GeData(const BaseContainer& v) : v_(Boxed<BaseContainer>(v)) {}
 GeData::GeData(const BaseList2D* link) {
   if (link != nullptr) v_ = GeLink{link->GetUniqueId()};
 }
@@ -51,54 +62,78 @@ GeData& GeData::operator=(GeData&& b) noexcept = default;
 GeData::~GeData() = default;
 
 Int32 GeData::GetType() const {
-  static constexpr Int32 kTypes[] = {DA_NIL,      DA_LONG,      DA_LLONG,     DA_REAL,
-                                     DA_VECTOR,   DA_MATRIX,    DA_STRING,    DA_FILENAME,
-                                     DA_TIME,     DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY,
+  static constexpr Int32 kTypes[] = {DA_NIL,
+                                     DA_LONG,
+                                     DA_LLONG,
+                                     DA_REAL,
+                                     DA_VECTOR,
+                                     DA_MATRIX,
+                                     DA_STRING,
+                                     DA_FILENAME,
+                                     DA_TIME,
+                                     DA_CONTAINER,
+                                     DA_ALIASLINK,
+                                     CUSTOMDATATYPE_PRIORITY,
                                      CUSTOMDATATYPE_SPLINE};
   return kTypes[v_.index()];
 }
 
 Int32 GeData::GetInt32() const {
   switch (v_.index()) {
-    case kInt32: return std::get<kInt32>(v_);
+    case kInt32:
+      return std::get<kInt32>(v_);
     case kInt64: {
       const Int64 v = std::get<kInt64>(v_);
       return v < INT32_MIN || v > INT32_MAX ? INT32_MIN : static_cast<Int32>(v);
     }
-    case kFloat: return hostsdk::FloatToInt32(std::get<kFloat>(v_));
-    default: return 0;
+    case kFloat:
+      return hostsdk::FloatToInt32(std::get<kFloat>(v_));
+    default:
+      return 0;
   }
 }
 
 Int64 GeData::GetInt64() const {
   switch (v_.index()) {
-    case kInt32: return std::get<kInt32>(v_);
-    case kInt64: return std::get<kInt64>(v_);
+    case kInt32:
+      return std::get<kInt32>(v_);
+    case kInt64:
+      return std::get<kInt64>(v_);
     case kFloat: {
       // The same saturation as the Int32 read: NaN and out of range give the smallest value.
       const Float v = std::get<kFloat>(v_);
       return v > -9223372036854775808.0 && v < 9223372036854775808.0 ? static_cast<Int64>(v) : INT64_MIN;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 Float GeData::GetFloat() const {
   switch (v_.index()) {
-    case kInt32: return std::get<kInt32>(v_);
-    case kInt64: return static_cast<Float>(std::get<kInt64>(v_));
-    case kFloat: return std::get<kFloat>(v_);
-    case kTime: return std::get<kTime>(v_).Get();
-    default: return 0.0;
+    case kInt32:
+      return std::get<kInt32>(v_);
+    case kInt64:
+      return static_cast<Float>(std::get<kInt64>(v_));
+    case kFloat:
+      return std::get<kFloat>(v_);
+    case kTime:
+      return std::get<kTime>(v_).Get();
+    default:
+      return 0.0;
   }
 }
 
 Bool GeData::GetBool() const {
   switch (v_.index()) {
-    case kInt32: return std::get<kInt32>(v_) != 0;
-    case kInt64: return std::get<kInt64>(v_) != 0;
-    case kFloat: return std::get<kFloat>(v_) != 0.0;
-    default: return false;
+    case kInt32:
+      return std::get<kInt32>(v_) != 0;
+    case kInt64:
+      return std::get<kInt64>(v_) != 0;
+    case kFloat:
+      return std::get<kFloat>(v_) != 0.0;
+    default:
+      return false;
   }
 }
 
@@ -140,20 +175,34 @@ const CustomDataType* GeData::GetCustomDataType(Int32 type) const {
 Bool GeData::operator==(const GeData& b) const {
   if (v_.index() != b.v_.index()) return false;
   switch (v_.index()) {
-    case kNone: return true;
-    case kInt32: return std::get<kInt32>(v_) == std::get<kInt32>(b.v_);
-    case kInt64: return std::get<kInt64>(v_) == std::get<kInt64>(b.v_);
-    case kFloat: return std::get<kFloat>(v_) == std::get<kFloat>(b.v_);
-    case kVector: return std::get<kVector>(v_) == std::get<kVector>(b.v_);
-    case kMatrix: return *std::get<kMatrix>(v_) == *std::get<kMatrix>(b.v_);
-    case kString: return std::get<kString>(v_) == std::get<kString>(b.v_);
-    case kFilename: return std::get<kFilename>(v_) == std::get<kFilename>(b.v_);
-    case kTime: return std::get<kTime>(v_) == std::get<kTime>(b.v_);
-    case kContainer: return *std::get<kContainer>(v_) == *std::get<kContainer>(b.v_);
-    case kLink: return std::get<kLink>(v_) == std::get<kLink>(b.v_);
-    case kPriority: return std::get<kPriority>(v_) == std::get<kPriority>(b.v_);
-    case kSpline: return *std::get<kSpline>(v_) == *std::get<kSpline>(b.v_);
-    default: return false;
+    case kNone:
+      return true;
+    case kInt32:
+      return std::get<kInt32>(v_) == std::get<kInt32>(b.v_);
+    case kInt64:
+      return std::get<kInt64>(v_) == std::get<kInt64>(b.v_);
+    case kFloat:
+      return std::get<kFloat>(v_) == std::get<kFloat>(b.v_);
+    case kVector:
+      return std::get<kVector>(v_) == std::get<kVector>(b.v_);
+    case kMatrix:
+      return *std::get<kMatrix>(v_) == *std::get<kMatrix>(b.v_);
+    case kString:
+      return std::get<kString>(v_) == std::get<kString>(b.v_);
+    case kFilename:
+      return std::get<kFilename>(v_) == std::get<kFilename>(b.v_);
+    case kTime:
+      return std::get<kTime>(v_) == std::get<kTime>(b.v_);
+    case kContainer:
+      return *std::get<kContainer>(v_) == *std::get<kContainer>(b.v_);
+    case kLink:
+      return std::get<kLink>(v_) == std::get<kLink>(b.v_);
+    case kPriority:
+      return std::get<kPriority>(v_) == std::get<kPriority>(b.v_);
+    case kSpline:
+      return *std::get<kSpline>(v_) == *std::get<kSpline>(b.v_);
+    default:
+      return false;
   }
 }
 
@@ -335,10 +384,14 @@ namespace {
 // A second level VECTOR_X..VECTOR_Z addresses one component of a Vector entry.
 Float* VectorComponent(Vector& v, const DescID& id) {
   switch (id[1].id) {
-    case VECTOR_X: return &v.x;
-    case VECTOR_Y: return &v.y;
-    case VECTOR_Z: return &v.z;
-    default: return nullptr;
+    case VECTOR_X:
+      return &v.x;
+    case VECTOR_Y:
+      return &v.y;
+    case VECTOR_Z:
+      return &v.z;
+    default:
+      return nullptr;
   }
 }
 }  // namespace

@@ -11,19 +11,30 @@
 
 Bool PriorityData::SetPriorityValue(Int32 id, const GeData& v) {
   switch (id) {
-    case PRIORITYVALUE_MODE: mode_ = v.GetInt32(); return true;
-    case PRIORITYVALUE_PRIORITY: priority_ = v.GetInt32(); return true;
-    case PRIORITYVALUE_CAMERADEPENDENT: cameraDependent_ = v.GetBool(); return true;
-    default: return false;
+    case PRIORITYVALUE_MODE:
+      mode_ = v.GetInt32();
+      return true;
+    case PRIORITYVALUE_PRIORITY:
+      priority_ = v.GetInt32();
+      return true;
+    case PRIORITYVALUE_CAMERADEPENDENT:
+      cameraDependent_ = v.GetBool();
+      return true;
+    default:
+      return false;
   }
 }
 
 GeData PriorityData::GetPriorityValue(Int32 id) const {
   switch (id) {
-    case PRIORITYVALUE_MODE: return GeData(mode_);
-    case PRIORITYVALUE_PRIORITY: return GeData(priority_);
-    case PRIORITYVALUE_CAMERADEPENDENT: return GeData(cameraDependent_);
-    default: return GeData();
+    case PRIORITYVALUE_MODE:
+      return GeData(mode_);
+    case PRIORITYVALUE_PRIORITY:
+      return GeData(priority_);
+    case PRIORITYVALUE_CAMERADEPENDENT:
+      return GeData(cameraDependent_);
+    default:
+      return GeData();
   }
 }
 
@@ -126,7 +137,10 @@ Float SolveSegment(const Cubic& cubic, Float t, Float u) {
   for (int i = 0; i < kMaxIterations; ++i) {
     const Float f = x.Miss(u, t);
     if (std::fabs(f) <= kSolveTolerance) break;
-    if (f < 0.0) lo = u; else hi = u;
+    if (f < 0.0)
+      lo = u;
+    else
+      hi = u;
     if (hi - lo <= 4.0 * std::numeric_limits<Float>::epsilon()) break;
     const Float slope = x.Slope(u);
     const Float den = slope * slope - 0.5 * f * x.Bend(u);

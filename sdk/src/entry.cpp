@@ -6,16 +6,14 @@ namespace {
 bool g_initialised = false;  // INIT accepted a table; START, MESSAGE and END do nothing before that
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Int32 c4d_main(Int32 action, void* p1, void* p2,
-                                                                  void* p3) noexcept {
+extern "C" __attribute__((visibility("default"))) Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3) noexcept {
   (void)p3;
   try {
     switch (action) {
       case hostsdk::C4DMAIN_INIT: {
         const auto* table = static_cast<const hostsdk::HostTable*>(p1);
         // A table of another version or layout would be read at the wrong offsets: refuse it.
-        if (table == nullptr || table->version != hostsdk::kTableVersion ||
-            table->size != sizeof(hostsdk::HostTable)) {
+        if (table == nullptr || table->version != hostsdk::kTableVersion || table->size != sizeof(hostsdk::HostTable)) {
           return 0;
         }
         const auto* folder = static_cast<const String*>(p2);

@@ -28,8 +28,10 @@ String Normalise(const String& path) {
   std::vector<std::string> kept;
   for (std::string& piece : Pieces(s)) {
     if (piece == "..") {
-      if (!kept.empty() && kept.back() != "..") kept.pop_back();
-      else if (!absolute) kept.push_back(piece);
+      if (!kept.empty() && kept.back() != "..")
+        kept.pop_back();
+      else if (!absolute)
+        kept.push_back(piece);
       continue;
     }
     kept.push_back(std::move(piece));

@@ -54,9 +54,9 @@ void Free(void* p) {
 
 }  // namespace hostsdk
 
-using hostsdk::HostTable;
 using hostsdk::Call;
 using hostsdk::CallVoid;
+using hostsdk::HostTable;
 
 // Host queries.
 Int32 GetC4DVersion() { return Call<&HostTable::GetC4DVersion>(0); }
@@ -115,9 +115,7 @@ void CallCommand(Int32 id, Int32 subid) { CallVoid<&HostTable::CallCommand>(id, 
 void RunAnimation(BaseDocument* doc, Bool stop, Bool forward) {
   CallVoid<&HostTable::RunAnimation>(doc, stop, forward);
 }
-BaseDocument* GetActiveDocument() {
-  return Call<&HostTable::GetActiveDocument>(static_cast<BaseDocument*>(nullptr));
-}
+BaseDocument* GetActiveDocument() { return Call<&HostTable::GetActiveDocument>(static_cast<BaseDocument*>(nullptr)); }
 BaseContainer GetCustomDataTypeDefault(Int32 type) {
   return Call<&HostTable::GetCustomDataTypeDefault>(BaseContainer(), type);
 }
@@ -131,7 +129,9 @@ void FreeThrough(T*& p) {
 }
 }  // namespace
 
-BaseObject* BaseObject::Alloc(Int32 type) { return Call<&HostTable::ObjectAlloc>(static_cast<BaseObject*>(nullptr), type); }
+BaseObject* BaseObject::Alloc(Int32 type) {
+  return Call<&HostTable::ObjectAlloc>(static_cast<BaseObject*>(nullptr), type);
+}
 void BaseObject::Free(BaseObject*& op) { FreeThrough<BaseObject, &HostTable::ObjectFree>(op); }
 BaseTag* BaseTag::Alloc(Int32 type) { return Call<&HostTable::TagAlloc>(static_cast<BaseTag*>(nullptr), type); }
 void BaseTag::Free(BaseTag*& tag) { FreeThrough<BaseTag, &HostTable::TagFree>(tag); }

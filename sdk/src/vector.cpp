@@ -90,8 +90,8 @@ Bool CompareFloatTolerant(Float a, Float b) {
   const auto ia = std::bit_cast<Int64>(a);
   const auto ib = std::bit_cast<Int64>(b);
   // The distance in unsigned arithmetic cannot overflow.
-  const UInt64 d = ia < ib ? static_cast<UInt64>(ib) - static_cast<UInt64>(ia)
-                           : static_cast<UInt64>(ia) - static_cast<UInt64>(ib);
+  const UInt64 d =
+      ia < ib ? static_cast<UInt64>(ib) - static_cast<UInt64>(ia) : static_cast<UInt64>(ia) - static_cast<UInt64>(ib);
   return d <= 7;
 }
 

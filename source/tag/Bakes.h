@@ -31,7 +31,7 @@ constexpr Int32 BRUTE_FORCE_BAKE = 6175;
 // The key backup: SAVED_TRACKS of the tag holds one SAVED_TRACK container per saved track under
 // 0, 1, 2, ... in the camera's track order.
 constexpr Int32 SAVED_TRACKS = 10032;
-constexpr Int32 SAVED_KEY_OFFSET = 10000000;   // f + this: Bool, a key exists at frame f (f: Float value)
+constexpr Int32 SAVED_KEY_OFFSET = 10000000;     // f + this: Bool, a key exists at frame f (f: Float value)
 constexpr Int32 SAVED_TRACK_LAST_FRAME = 10029;  // Int32: the track's largest key frame, at least 0
 constexpr Int32 SAVED_TRACK_PARAM = 10030;       // Int32: first DescID level (903, 904, 1010, 500)
 constexpr Int32 SAVED_TRACK_COMPONENT = 10031;   // Int32: second level, 0 for a one-level track

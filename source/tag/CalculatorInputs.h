@@ -14,11 +14,11 @@
 #include "tag/VorbinCam.h"
 
 struct ZoomInputs {
-  Float timeOffset = 0.0;       // frames; the drift takes it truncated to whole frames
-  Float seed = 0.0;             // SEED as a Float
-  Bool driftOn = false;         // zoom drift on
-  Float driftSpeed = 0.0;       // zoom drift speed
-  Float slowWeight = 0.0;       // drift band weights
+  Float timeOffset = 0.0;  // frames; the drift takes it truncated to whole frames
+  Float seed = 0.0;        // SEED as a Float
+  Bool driftOn = false;    // zoom drift on
+  Float driftSpeed = 0.0;  // zoom drift speed
+  Float slowWeight = 0.0;  // drift band weights
   Float mediumWeight = 0.0;
   Float fastWeight = 0.0;
   Float shakeSpeed = 0.0;       // the shake speed, scaling the drift's clock
@@ -32,9 +32,9 @@ struct ZoomInputs {
 };
 
 struct PositionInputs {
-  Float smoothing = 0.0;        // 0..1, the position spring
-  Float timeOffset = 0.0;       // frames (the position shake keeps the fraction)
-  Float slowWeight = 0.0;       // shake band weights (the step passes the slow one doubled)
+  Float smoothing = 0.0;   // 0..1, the position spring
+  Float timeOffset = 0.0;  // frames (the position shake keeps the fraction)
+  Float slowWeight = 0.0;  // shake band weights (the step passes the slow one doubled)
   Float mediumWeight = 0.0;
   Float fastWeight = 0.0;
   Float frame = 0.0;            // the step's frame
@@ -46,14 +46,14 @@ struct PositionInputs {
   Bool shakeX = false;          // shake axes on
   Bool shakeY = false;
   Bool shakeZ = false;
-  Float intensity = 0.0;        // position shake intensity
-  Float scale = 0.0;            // 0.15 times the overall scale
-  Float ratioX = 0.0;           // per-axis share of the shake
+  Float intensity = 0.0;  // position shake intensity
+  Float scale = 0.0;      // 0.15 times the overall scale
+  Float ratioX = 0.0;     // per-axis share of the shake
   Float ratioY = 0.0;
   Float ratioZ = 0.0;
   Float shakeSpeed = 0.0;
-  Float shakeClock = 0.0;       // SHAKE_TIME as advanced by this step
-  Float scaleFactor = 0.0;      // times scale; the step passes 1.0
+  Float shakeClock = 0.0;   // SHAKE_TIME as advanced by this step
+  Float scaleFactor = 0.0;  // times scale; the step passes 1.0
 };
 
 struct RotationInputs {
@@ -73,38 +73,38 @@ struct RotationInputs {
   Bool shakeH = false;                 // shake axes on
   Bool shakeP = false;
   Bool shakeB = false;
-  Float intensity = 0.0;               // rotation shake intensity
-  Float ratioH = 0.0;                  // per-axis share of the shake
+  Float intensity = 0.0;  // rotation shake intensity
+  Float ratioH = 0.0;     // per-axis share of the shake
   Float ratioP = 0.0;
   Float ratioB = 0.0;
   Float shakeSpeed = 0.0;
-  Float shakeClock = 0.0;              // SHAKE_TIME as advanced by this step
-  Float shakeSmoothing = 0.0;          // 0..1, the shake's own spring
-  Float slowWeight = 0.0;              // shake band weights, radians
+  Float shakeClock = 0.0;      // SHAKE_TIME as advanced by this step
+  Float shakeSmoothing = 0.0;  // 0..1, the shake's own spring
+  Float slowWeight = 0.0;      // shake band weights, radians
   Float mediumWeight = 0.0;
   Float fastWeight = 0.0;
-  Float frame = 0.0;                   // the step's frame
-  Float intensityFactor = 0.0;         // times intensity; the step passes 1.0
+  Float frame = 0.0;            // the step's frame
+  Float intensityFactor = 0.0;  // times intensity; the step passes 1.0
 };
 
 struct FocusInputs {
-  Float targetDistance = 0.0;          // the input camera's focus distance
-  BaseObject* focusObject = nullptr;   // measured to when set
-  Float smoothing = 0.0;               // 0..1, the focus spring
-  Float overshootAmount = 0.0;         // 0..1
-  Float overshootFade = 0.0;           // 0..1
-  Vector focusPosition;                // the focus object's global position (zero without one)
-  Vector cameraPosition;               // this step's position, before the jolt
-  Float driftSmoothing = 0.0;          // 0..1, the drift's own spring
-  Bool driftOn = false;                // focus drift on
-  Float timeOffset = 0.0;              // frames; the drift takes it truncated to whole frames
-  Float slowWeight = 0.0;              // drift band weights
+  Float targetDistance = 0.0;         // the input camera's focus distance
+  BaseObject* focusObject = nullptr;  // measured to when set
+  Float smoothing = 0.0;              // 0..1, the focus spring
+  Float overshootAmount = 0.0;        // 0..1
+  Float overshootFade = 0.0;          // 0..1
+  Vector focusPosition;               // the focus object's global position (zero without one)
+  Vector cameraPosition;              // this step's position, before the jolt
+  Float driftSmoothing = 0.0;         // 0..1, the drift's own spring
+  Bool driftOn = false;               // focus drift on
+  Float timeOffset = 0.0;             // frames; the drift takes it truncated to whole frames
+  Float slowWeight = 0.0;             // drift band weights
   Float mediumWeight = 0.0;
   Float fastWeight = 0.0;
-  Int32 seed = 0;                      // SEED as stored
-  Float driftSpeed = 0.0;              // focus drift speed
+  Int32 seed = 0;          // SEED as stored
+  Float driftSpeed = 0.0;  // focus drift speed
   Float shakeSpeed = 0.0;
-  Float frame = 0.0;                   // the step's frame
+  Float frame = 0.0;  // the step's frame
 };
 
 struct JoltInputs {
@@ -120,7 +120,7 @@ struct JoltInputs {
   Float scale = 0.0;              // 0.15 times the overall scale
   Float positionIntensity = 0.0;  // the position shake intensity
   Float shakeSpeed = 0.0;
-  Float ratioX = 0.0;             // per-axis share, as for the shake
+  Float ratioX = 0.0;  // per-axis share, as for the shake
   Float ratioY = 0.0;
   Float ratioZ = 0.0;
   Float ratioH = 0.0;
@@ -152,22 +152,22 @@ inline Vector CallCalculateRotation(VorbinCamClass& vc, BaseContainer* data, con
                               in.lookAtSmoothing, in.timeOffset, in.lookAtOvershootAmount, in.lookAtOvershootFade,
                               in.inputRotation, in.smoothing, in.overshootAmount, in.overshootFade, in.seed, in.shakeH,
                               in.shakeP, in.shakeB, in.intensity, in.ratioH, in.ratioP, in.ratioB, in.shakeSpeed,
-                              in.shakeClock, in.shakeSmoothing, in.slowWeight, in.mediumWeight, in.fastWeight,
-                              in.frame, in.intensityFactor);
+                              in.shakeClock, in.shakeSmoothing, in.slowWeight, in.mediumWeight, in.fastWeight, in.frame,
+                              in.intensityFactor);
 }
 
 inline Float CallCalculateFocus(VorbinCamClass& vc, BaseContainer* data, const FocusInputs& in) {
-  return vc.CalculateFocus(data, in.targetDistance, in.focusObject, in.smoothing, in.overshootAmount,
-                           in.overshootFade, in.focusPosition, in.cameraPosition, in.driftSmoothing, in.driftOn,
-                           in.timeOffset, in.slowWeight, in.mediumWeight, in.fastWeight, in.seed, in.driftSpeed,
-                           in.shakeSpeed, in.frame);
+  return vc.CalculateFocus(data, in.targetDistance, in.focusObject, in.smoothing, in.overshootAmount, in.overshootFade,
+                           in.focusPosition, in.cameraPosition, in.driftSmoothing, in.driftOn, in.timeOffset,
+                           in.slowWeight, in.mediumWeight, in.fastWeight, in.seed, in.driftSpeed, in.shakeSpeed,
+                           in.frame);
 }
 
 inline void CallCalculateJoltValues(VorbinCamClass& vc, BaseContainer* data, const JoltInputs& in) {
-  vc.CalculateJoltValues(data, in.noiseTime, in.seed, in.interval, in.joltCounter, in.timeOffset,
-                         in.posJoltIntensity, in.rotJoltIntensity, in.joltSmoothing, in.joltOffsets, in.scale,
-                         in.positionIntensity, in.shakeSpeed, in.ratioX, in.ratioY, in.ratioZ, in.ratioH, in.ratioP,
-                         in.ratioB, in.rotationIntensity, in.falloff, in.frame, in.customTriggers);
+  vc.CalculateJoltValues(data, in.noiseTime, in.seed, in.interval, in.joltCounter, in.timeOffset, in.posJoltIntensity,
+                         in.rotJoltIntensity, in.joltSmoothing, in.joltOffsets, in.scale, in.positionIntensity,
+                         in.shakeSpeed, in.ratioX, in.ratioY, in.ratioZ, in.ratioH, in.ratioP, in.ratioB,
+                         in.rotationIntensity, in.falloff, in.frame, in.customTriggers);
 }
 
 // The clock step of the next frame: the shake speed, varied by the eased clock noise (-1..1)

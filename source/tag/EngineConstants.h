@@ -150,11 +150,11 @@ constexpr NoiseChannel kJoltRotNoise{{{2013.0, {0.0, 8796.0, 20999.0}},
 
 // ---- Per-frame step ---------------------------------------------------------------------
 
-constexpr Float kShakeScale = 0.15;           // the shake and jolt scale per unit of OVERALL_SCALE
-constexpr Float kPosSlowWeightFactor = 2.0;   // the position shake's slow band counts double
-constexpr Float kStepShakeFactor = 1.0;       // the step's own factors on the shake scale and intensity
-constexpr Float kJoltNoiseTime = 1.25;        // the jolt noise time factor the step passes
-constexpr Float kJoltFalloffPerStep = 0.1;    // JOLT_FALLOFF to the amount lost per step
+constexpr Float kShakeScale = 0.15;          // the shake and jolt scale per unit of OVERALL_SCALE
+constexpr Float kPosSlowWeightFactor = 2.0;  // the position shake's slow band counts double
+constexpr Float kStepShakeFactor = 1.0;      // the step's own factors on the shake scale and intensity
+constexpr Float kJoltNoiseTime = 1.25;       // the jolt noise time factor the step passes
+constexpr Float kJoltFalloffPerStep = 0.1;   // JOLT_FALLOFF to the amount lost per step
 
 // ---- Trigger lists --------------------------------------------------------------------
 

@@ -11,9 +11,9 @@
 #include "hostsdk/c4d.h"
 
 enum class EntryKind : Int32 {
-  TAB,         // a top-level group, parent the tag's plug-in ID
+  TAB,  // a top-level group, parent the tag's plug-in ID
   GROUP,
-  LINK,        // the host's link box; takes any object
+  LINK,  // the host's link box; takes any object
   BUTTON,
   SEPARATOR,   // a plain line
   LABEL,       // a separator with a name and no line
@@ -36,17 +36,17 @@ struct EntryValue {
 
 struct ParamEntry {
   Int32 id;
-  const char* name;   // the entry's name in code
+  const char* name;  // the entry's name in code
   EntryKind kind;
-  const char* text;   // DESC_NAME exactly as shown (trailing blanks kept); null: not set
-  Int32 parent;       // the group's ID; TAG_PLUGIN_ID for the tabs
-  Int32 columns;      // groups: 1 to 5; 0 otherwise
-  Bool scaleH;        // groups: DESC_SCALEH true
-  EntryValue def;     // groups: Int32 1 shows open, Float 0.0 closed
+  const char* text;  // DESC_NAME exactly as shown (trailing blanks kept); null: not set
+  Int32 parent;      // the group's ID; TAG_PLUGIN_ID for the tabs
+  Int32 columns;     // groups: 1 to 5; 0 otherwise
+  Bool scaleH;       // groups: DESC_SCALEH true
+  EntryValue def;    // groups: Int32 1 shows open, Float 0.0 closed
   EntryValue min;
   EntryValue max;
   EntryValue step;
-  Int32 unit;         // DESC_UNIT four-character code; 0: none
+  Int32 unit;  // DESC_UNIT four-character code; 0: none
   EntryValue sliderMin;
   EntryValue sliderMax;
 };

@@ -16,11 +16,11 @@ Matrix LookAtMatrix(const Vector& from, const Vector& to);
 // Where a reset and the jump replay put the camera: at the input camera's global position, with
 // its rotation or, when the look-at is on and a target is linked, aimed at the target.
 struct StartPose {
-  Vector position;       // the input camera's global position
-  Vector hpb;            // the input's HPB, or LookAtRotation toward the target
-  Vector rotation;       // hpb in its nearest form to (0, 0, 0)
-  Matrix matrix;         // rotation at position with normalised axes, so no input scale passes on
-  Bool lookAt = false;   // aimed at the target
+  Vector position;      // the input camera's global position
+  Vector hpb;           // the input's HPB, or LookAtRotation toward the target
+  Vector rotation;      // hpb in its nearest form to (0, 0, 0)
+  Matrix matrix;        // rotation at position with normalised axes, so no input scale passes on
+  Bool lookAt = false;  // aimed at the target
 };
 
 // The start pose on `input` for the tag container `data` (TARGET_OBJECT, ENABLE_TARGET), links

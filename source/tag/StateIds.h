@@ -54,19 +54,19 @@ constexpr Int32 JOLT_POS_OFFSET_SMOOTHED = 20003;  // never reset: carries over 
 constexpr Int32 ROT_OVERSHOOT_BLOCK = 30002;
 constexpr Int32 POS_OVERSHOOT_BLOCK = 30022;
 constexpr Int32 TARGET_OVERSHOOT_BLOCK = 30042;  // look-at rotation, bank held at 0
-constexpr Int32 ZOOM_OVERSHOOT_BLOCK = 30062;  // value in x
-constexpr Int32 FOCUS_OVERSHOOT_BLOCK = 30102;  // value in x
+constexpr Int32 ZOOM_OVERSHOOT_BLOCK = 30062;    // value in x
+constexpr Int32 FOCUS_OVERSHOOT_BLOCK = 30102;   // value in x
 
 // Overshoot block members: offsets from the base (base + 0 and base + 3 are no members).
-constexpr Int32 OVERSHOOT_CURRENT = 1;  // Vector: the follower's output of the last step
+constexpr Int32 OVERSHOOT_CURRENT = 1;      // Vector: the follower's output of the last step
 constexpr Int32 OVERSHOOT_LAST_TARGET = 2;  // Vector: the last target (angles: unwrapped)
-constexpr Int32 OVERSHOOT_BOOST = 4;  // Float: added to both gains
-constexpr Int32 OVERSHOOT_PULL_RAMP = 5;  // Float: grows while the target is still
-constexpr Int32 OVERSHOOT_KEEP_RAMP = 6;  // Float: grows while the target is still
-constexpr Int32 OVERSHOOT_MOVING = 7;  // Bool
-constexpr Int32 OVERSHOOT_VELOCITY = 8;  // Vector (a reset stores the Float 0.0, read as the zero vector)
-constexpr Int32 OVERSHOOT_LAST_MOVE = 9;  // Float: the raw distance the target moved last step
-constexpr Int32 OVERSHOOT_IMPULSE = 10;  // Float: only ever set to 0
+constexpr Int32 OVERSHOOT_BOOST = 4;        // Float: added to both gains
+constexpr Int32 OVERSHOOT_PULL_RAMP = 5;    // Float: grows while the target is still
+constexpr Int32 OVERSHOOT_KEEP_RAMP = 6;    // Float: grows while the target is still
+constexpr Int32 OVERSHOOT_MOVING = 7;       // Bool
+constexpr Int32 OVERSHOOT_VELOCITY = 8;     // Vector (a reset stores the Float 0.0, read as the zero vector)
+constexpr Int32 OVERSHOOT_LAST_MOVE = 9;    // Float: the raw distance the target moved last step
+constexpr Int32 OVERSHOOT_IMPULSE = 10;     // Float: only ever set to 0
 
 // Kinds of overshoot block, as the reset takes them.
 constexpr Int32 BLOCK_KIND_ANGLE = 10036;
@@ -74,12 +74,12 @@ constexpr Int32 BLOCK_KIND_POSITION = 10037;
 constexpr Int32 BLOCK_KIND_SCALAR = 10038;
 
 // Tag parameters the engine's operations read from the container themselves.
-constexpr Int32 INPUT_CAMERA = 6001;  // link: the camera the tag follows
-constexpr Int32 JOLT_ROT_INTENSITY = 6144;  // tested as stored by the jolt step
+constexpr Int32 INPUT_CAMERA = 6001;         // link: the camera the tag follows
+constexpr Int32 JOLT_ROT_INTENSITY = 6144;   // tested as stored by the jolt step
 constexpr Int32 JOLT_CUSTOM_TRIGGER = 6181;  // the trigger text
-constexpr Int32 ENABLE_TARGET = 6018;  // Bool: the look-at; read by the reset
-constexpr Int32 FOCUS_OBJECT = 6057;  // link; the reset moves the camera's own focus object here
-constexpr Int32 TARGET_OBJECT = 6068;  // link: the look-at target
+constexpr Int32 ENABLE_TARGET = 6018;        // Bool: the look-at; read by the reset
+constexpr Int32 FOCUS_OBJECT = 6057;         // link; the reset moves the camera's own focus object here
+constexpr Int32 TARGET_OBJECT = 6068;        // link: the look-at target
 
 // Tag parameters the per-frame step reads and hands to the calculators (types as the host stores
 // user edits: reals as Float, toggles as Bool, SEED as Int32, JOLT_INTERVAL as a time).
@@ -145,7 +145,7 @@ constexpr Int32 FOCUS_DRIFT_SMOOTH = 6059;
 constexpr Int32 ENABLE_JOLT = 6145;
 constexpr Int32 JOLT_POS_INTENSITY = 6037;
 constexpr Int32 JOLT_SMOOTH = 6170;
-constexpr Int32 JOLT_FALLOFF = 6140;  // per step: 0.1 times it
+constexpr Int32 JOLT_FALLOFF = 6140;   // per step: 0.1 times it
 constexpr Int32 JOLT_INTERVAL = 6038;  // a time; whole frames at the document's rate
 
 // Hidden entries the dispatcher reads besides the simulation state.

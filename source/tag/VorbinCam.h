@@ -145,10 +145,10 @@ class VorbinCamClass : public TagData {
   // followed through a spring and the focus overshoot block, plus the focus drift. Reads and
   // writes only the focus state of `data`.
   virtual Float CalculateFocus(BaseContainer* data, Float targetDistance, BaseObject* focusObject, Float smoothing,
-                               Float overshootAmount, Float overshootFade, Vector focusPosition,
-                               Vector cameraPosition, Float driftSmoothing, Bool driftOn, Float timeOffset,
-                               Float slowWeight, Float mediumWeight, Float fastWeight, Int32 seed, Float driftSpeed,
-                               Float shakeSpeed, Float frame);
+                               Float overshootAmount, Float overshootFade, Vector focusPosition, Vector cameraPosition,
+                               Float driftSmoothing, Bool driftOn, Float timeOffset, Float slowWeight,
+                               Float mediumWeight, Float fastWeight, Int32 seed, Float driftSpeed, Float shakeSpeed,
+                               Float frame);
   // One jolt step: triggers, targets, amplitudes and the JOLT_POS_OFFSET / JOLT_ROT_OFFSET of
   // `data`. Reads joltTriggers.
   virtual void CalculateJoltValues(BaseContainer* data, Float noiseTime, Float seed, Float interval, Int32 joltCounter,
@@ -163,9 +163,8 @@ class VorbinCamClass : public TagData {
   virtual Vector CalculatePosition(Float smoothing, Float timeOffset, BaseContainer* data, Float slowWeight,
                                    Float mediumWeight, Float fastWeight, Float frame, Vector target,
                                    Float overshootAmount, Float overshootFade, Float shakeSmoothing, Float seed,
-                                   Bool shakeX, Bool shakeY, Bool shakeZ, Float intensity, Float scale,
-                                   Float ratioX, Float ratioY, Float ratioZ, Float shakeSpeed, Float shakeClock,
-                                   Float scaleFactor);
+                                   Bool shakeX, Bool shakeY, Bool shakeZ, Float intensity, Float scale, Float ratioX,
+                                   Float ratioY, Float ratioZ, Float shakeSpeed, Float shakeClock, Float scaleFactor);
   // The step's focal length: targetFocal followed through a spring and the zoom overshoot block,
   // plus the zoom drift (a share of targetFocal) through its own spring. Reads and writes only
   // the zoom state of `data`.
@@ -175,16 +174,15 @@ class VorbinCamClass : public TagData {
                               Float targetFocal, Float frame, Float driftClock);
   // The step's HPB rotation: the look-at rotation from cameraPosition toward targetPosition
   // (with targetObject set and lookAt on; bank 0) or inputRotation, unwrapped against
-  // ROT_REFERENCE (the look-at by whole turns only, never into its upside-down twin), followed through the rotation spring and overshoot, plus the rotation shake.
-  // Reads and writes only the rotation state of `data`.
+  // ROT_REFERENCE (the look-at by whole turns only, never into its upside-down twin), followed through the rotation
+  // spring and overshoot, plus the rotation shake. Reads and writes only the rotation state of `data`.
   virtual Vector CalculateRotation(BaseContainer* data, BaseObject* targetObject, Bool lookAt, Vector targetPosition,
                                    Vector cameraPosition, Float lookAtSmoothing, Float timeOffset,
                                    Float lookAtOvershootAmount, Float lookAtOvershootFade, Vector inputRotation,
-                                   Float smoothing, Float overshootAmount, Float overshootFade, Float seed,
-                                   Bool shakeH, Bool shakeP, Bool shakeB, Float intensity, Float ratioH,
-                                   Float ratioP, Float ratioB, Float shakeSpeed, Float shakeClock,
-                                   Float shakeSmoothing, Float slowWeight, Float mediumWeight, Float fastWeight,
-                                   Float frame, Float intensityFactor);
+                                   Float smoothing, Float overshootAmount, Float overshootFade, Float seed, Bool shakeH,
+                                   Bool shakeP, Bool shakeB, Float intensity, Float ratioH, Float ratioP, Float ratioB,
+                                   Float shakeSpeed, Float shakeClock, Float shakeSmoothing, Float slowWeight,
+                                   Float mediumWeight, Float fastWeight, Float frame, Float intensityFactor);
   // Rebuilds luckyPool, the shuffled containers of every preset that moves the camera (one of
   // JOLT_INTERVAL and the nine band weights not 0), from the built-in categories and the user
   // folder. The root is built from the module folder, never taken from PRESET_ROOT. Files that

@@ -5,8 +5,8 @@
 
 #include "CameraLoader.h"
 #include "tag/Bakes.h"
-#include "tag/Commands.h"
 #include "tag/CommandIds.h"
+#include "tag/Commands.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"
@@ -36,11 +36,16 @@ Bool TakeOverLinkedCamera(const ButtonPress& p) {
 
 Float ScaleOf(Int32 button) {
   switch (button) {
-    case SCALE_COFFEE_CUP: return 0.2;
-    case SCALE_HUMAN: return 1.0;
-    case SCALE_CAR: return 1.3;
-    case SCALE_HOUSE: return 5.0;
-    default: return 20.0;  // SCALE_SKYSCRAPER
+    case SCALE_COFFEE_CUP:
+      return 0.2;
+    case SCALE_HUMAN:
+      return 1.0;
+    case SCALE_CAR:
+      return 1.3;
+    case SCALE_HOUSE:
+      return 5.0;
+    default:
+      return 20.0;  // SCALE_SKYSCRAPER
   }
 }
 
@@ -185,29 +190,48 @@ Int32 HeldQualifiers() {
 
 Bool PressButton(const ButtonPress& p, Int32 id) {
   switch (id) {
-    case INPUT_CAMERA: return TakeOverLinkedCamera(p);
+    case INPUT_CAMERA:
+      return TakeOverLinkedCamera(p);
     case SCALE_COFFEE_CUP:
     case SCALE_HUMAN:
     case SCALE_CAR:
     case SCALE_HOUSE:
-    case SCALE_SKYSCRAPER: return SetScale(p, id);
-    case QUICK_BAKE: return PressQuickBake(p.vc, p.tag);
-    case BRUTE_FORCE_BAKE: return PressBruteForceBake(p.vc, p.tag);
-    case UNBAKE: return PressUnBake(p.vc, p.tag);
-    case HELP_BUTTON: return OpenHelp();
-    case SAVE_PRESET: return SavePreset(p);
-    case DELETE_PRESET: return DeletePreset(p);
-    case CHOOSE_PRESET_PATH: return ChoosePresetPath(p);
-    case RESET_PRESET_PATH: return ResetPresetPath(p);
-    case RANDOMIZE_SEEDS: RandomizeSeed(p.data); return true;
-    case FEELING_LUCKY: return FeelingLucky(p);
-    case CREATE_FOCUS_OBJECT: return CreateLinkedNull(p, "Focus Null", FOCUS_OBJECT);
-    case CREATE_TARGET_OBJECT: return CreateLinkedNull(p, "Target Null", TARGET_OBJECT);
-    case EXPORT_ALL: return ExportAll(p);
-    case EXPORT_CURRENT: return ExportCurrent(p);
+    case SCALE_SKYSCRAPER:
+      return SetScale(p, id);
+    case QUICK_BAKE:
+      return PressQuickBake(p.vc, p.tag);
+    case BRUTE_FORCE_BAKE:
+      return PressBruteForceBake(p.vc, p.tag);
+    case UNBAKE:
+      return PressUnBake(p.vc, p.tag);
+    case HELP_BUTTON:
+      return OpenHelp();
+    case SAVE_PRESET:
+      return SavePreset(p);
+    case DELETE_PRESET:
+      return DeletePreset(p);
+    case CHOOSE_PRESET_PATH:
+      return ChoosePresetPath(p);
+    case RESET_PRESET_PATH:
+      return ResetPresetPath(p);
+    case RANDOMIZE_SEEDS:
+      RandomizeSeed(p.data);
+      return true;
+    case FEELING_LUCKY:
+      return FeelingLucky(p);
+    case CREATE_FOCUS_OBJECT:
+      return CreateLinkedNull(p, "Focus Null", FOCUS_OBJECT);
+    case CREATE_TARGET_OBJECT:
+      return CreateLinkedNull(p, "Target Null", TARGET_OBJECT);
+    case EXPORT_ALL:
+      return ExportAll(p);
+    case EXPORT_CURRENT:
+      return ExportCurrent(p);
     case ZERO_POS:
     case ZERO_ROT:
-    case ZERO_INITIALS: return ZeroRow(p, id);
-    default: return true;
+    case ZERO_INITIALS:
+      return ZeroRow(p, id);
+    default:
+      return true;
   }
 }

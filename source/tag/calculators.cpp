@@ -58,8 +58,8 @@ Float VorbinCamClass::CalculateZoom(BaseContainer* data, Float timeOffset, Float
   if (!driftOn) return out;
 
   // Zoom drift: a share of the input's focal length, so a 0 mm lens never drifts.
-  Float drift = GetZoomValue(hostsdk::FloatToInt32(timeOffset), seed, driftSpeed, slowWeight, mediumWeight,
-                             fastWeight, shakeSpeed, driftClock) *
+  Float drift = GetZoomValue(hostsdk::FloatToInt32(timeOffset), seed, driftSpeed, slowWeight, mediumWeight, fastWeight,
+                             shakeSpeed, driftClock) *
                 targetFocal;
   const Float driftCurrent = data->GetFloat(ZOOM_DRIFT_CURRENT);
   const Float driftEnergy = data->GetFloat(ZOOM_DRIFT_ENERGY);

@@ -19,7 +19,6 @@ constexpr Float kSameFrameTolerance = 1e-6;
 // Closer than this to LAST_FRAME + 1 is the next frame.
 constexpr Float kNextFrameTolerance = 0.001;
 
-
 }  // namespace
 
 EXECUTIONRESULT VorbinCamClass::Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt, Int32 priority,

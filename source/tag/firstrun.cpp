@@ -3,8 +3,8 @@
 // A new tag starts from the first built-in preset when one can be read, else from the reset
 // values; either way no simulation step runs, and LAST_FRAME stays at the reset's -1, so the
 // next evaluation restarts at the document's first frame, steps at frame 0 and jumps elsewhere.
-#include "CameraLoader.h"
 #include "tag/FirstRun.h"
+#include "CameraLoader.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"

@@ -1,8 +1,8 @@
 // VorbinCamClass::Message: button presses, parameter edits, double-click, document
 // information, the icon request and objects dropped onto the tag.
 #include "CameraLoader.h"
-#include "tag/Commands.h"
 #include "tag/CommandIds.h"
+#include "tag/Commands.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag/SceneLinks.h"
@@ -57,12 +57,18 @@ void OnPresetPathTyped(VorbinCamClass& vc, BaseContainer* data) {
 // Int32, a Float against a whole number, compare by value; other types by their data.
 Bool Differs(const GeData& edited, const GeData& reference) {
   switch (edited.GetType()) {
-    case DA_LONG: return edited.GetInt32() != reference.GetInt32();
-    case DA_REAL: return edited.GetFloat() != reference.GetFloat();
-    case DA_TIME: return !(edited.GetTime() == reference.GetTime());
-    case DA_STRING: return edited.GetString() != reference.GetString();
-    case DA_VECTOR: return edited.GetVector() != reference.GetVector();
-    default: return !(edited == reference);
+    case DA_LONG:
+      return edited.GetInt32() != reference.GetInt32();
+    case DA_REAL:
+      return edited.GetFloat() != reference.GetFloat();
+    case DA_TIME:
+      return !(edited.GetTime() == reference.GetTime());
+    case DA_STRING:
+      return edited.GetString() != reference.GetString();
+    case DA_VECTOR:
+      return edited.GetVector() != reference.GetVector();
+    default:
+      return !(edited == reference);
   }
 }
 
@@ -105,11 +111,20 @@ Bool OnParameterSet(VorbinCamClass& vc, BaseContainer* data, const DescriptionCh
   if (update == nullptr || update->descid == nullptr) return true;
   const Int32 id = (*update->descid)[0].id;
   switch (id) {
-    case PRESET_PATH: OnPresetPathTyped(vc, data); break;
-    case JOLT_CUSTOM_TRIGGER: vc.CollectTriggers(data); break;
-    case PRESET: break;  // applied at the next description build
-    case CATEGORY: vc.AlphabetizePresets(Filename(), data); break;
-    default: OnValueEdited(vc, data, id); break;
+    case PRESET_PATH:
+      OnPresetPathTyped(vc, data);
+      break;
+    case JOLT_CUSTOM_TRIGGER:
+      vc.CollectTriggers(data);
+      break;
+    case PRESET:
+      break;  // applied at the next description build
+    case CATEGORY:
+      vc.AlphabetizePresets(Filename(), data);
+      break;
+    default:
+      OnValueEdited(vc, data, id);
+      break;
   }
   return true;
 }
@@ -135,7 +150,8 @@ Bool OnDoubleClick(BaseTag* tag, BaseContainer* data, BaseDocument* doc) {
 }
 
 Bool OnDocumentInfo(BaseContainer* data, BaseDocument* doc, const DocumentInfoData* info) {
-  if (info != nullptr && doc != nullptr && info->type == MSG_DOCUMENTINFO_TYPE_LOAD) data->SetBool(PRESET_RECHECK, true);
+  if (info != nullptr && doc != nullptr && info->type == MSG_DOCUMENTINFO_TYPE_LOAD)
+    data->SetBool(PRESET_RECHECK, true);
   return true;
 }
 
@@ -216,10 +232,15 @@ Bool VorbinCamClass::Message(GeListNode* node, Int32 type, void* msg) {
       return OnDescriptionCommand(*this, tag, data, doc, static_cast<const DescriptionCommand*>(msg));
     case MSG_DESCRIPTION_CHECKUPDATE:
       return OnParameterSet(*this, data, static_cast<const DescriptionCheckUpdate*>(msg));
-    case MSG_EDIT: return OnDoubleClick(tag, data, doc);
-    case MSG_DOCUMENTINFO: return OnDocumentInfo(data, doc, static_cast<const DocumentInfoData*>(msg));
-    case MSG_GETCUSTOMICON: return OnCustomIcon(data, doc, static_cast<GetCustomIconData*>(msg));
-    case MSG_DRAGANDDROP: return OnDrop(tag, data, doc, static_cast<DragAndDrop*>(msg));
-    default: return true;
+    case MSG_EDIT:
+      return OnDoubleClick(tag, data, doc);
+    case MSG_DOCUMENTINFO:
+      return OnDocumentInfo(data, doc, static_cast<const DocumentInfoData*>(msg));
+    case MSG_GETCUSTOMICON:
+      return OnCustomIcon(data, doc, static_cast<GetCustomIconData*>(msg));
+    case MSG_DRAGANDDROP:
+      return OnDrop(tag, data, doc, static_cast<DragAndDrop*>(msg));
+    default:
+      return true;
   }
 }

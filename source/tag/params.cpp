@@ -21,13 +21,13 @@ constexpr Int32 kPct = DESC_UNIT_PERCENT;
 constexpr Int32 kDeg = DESC_UNIT_DEGREE;
 constexpr Int32 kFrm = DESC_UNIT_TIME;
 constexpr Float kOneDegree = 0.017453292519943295;  // pi / 180: the rotation bands' step
-constexpr Float kQuarterTurn = 1.5707963267948966;   // pi / 2: the rotation bands' slider end
+constexpr Float kQuarterTurn = 1.5707963267948966;  // pi / 2: the rotation bands' slider end
 
 constexpr ParamEntry Tab(Int32 id, const char* name, const char* text, EntryValue look) {
   return {id, name, K::TAB, text, TAG_PLUGIN_ID, 1, true, look, kNone, kNone, kNone, 0, kNone, kNone};
 }
-constexpr ParamEntry Group(Int32 id, const char* name, const char* text, Int32 parent, Int32 columns,
-                           EntryValue look, Bool scaleH = true) {
+constexpr ParamEntry Group(Int32 id, const char* name, const char* text, Int32 parent, Int32 columns, EntryValue look,
+                           Bool scaleH = true) {
   return {id, name, K::GROUP, text, parent, columns, scaleH, look, kNone, kNone, kNone, 0, kNone, kNone};
 }
 constexpr ParamEntry Plain(Int32 id, const char* name, EntryKind kind, const char* text, Int32 parent,
@@ -37,14 +37,13 @@ constexpr ParamEntry Plain(Int32 id, const char* name, EntryKind kind, const cha
 constexpr ParamEntry Sep(Int32 id, const char* name, Int32 parent, const char* text = nullptr) {
   return Plain(id, name, K::SEPARATOR, text, parent);
 }
-constexpr ParamEntry Number(Int32 id, const char* name, EntryKind kind, const char* text, Int32 parent,
-                            EntryValue def, EntryValue min, EntryValue max, EntryValue step, Int32 unit,
-                            EntryValue sliderMin, EntryValue sliderMax) {
+constexpr ParamEntry Number(Int32 id, const char* name, EntryKind kind, const char* text, Int32 parent, EntryValue def,
+                            EntryValue min, EntryValue max, EntryValue step, Int32 unit, EntryValue sliderMin,
+                            EntryValue sliderMax) {
   return {id, name, kind, text, parent, 0, false, def, min, max, step, unit, sliderMin, sliderMax};
 }
-constexpr ParamEntry Real(Int32 id, const char* name, const char* text, Int32 parent, EntryValue def,
-                          EntryValue min, EntryValue max, EntryValue step, Int32 unit, EntryValue sliderMin,
-                          EntryValue sliderMax) {
+constexpr ParamEntry Real(Int32 id, const char* name, const char* text, Int32 parent, EntryValue def, EntryValue min,
+                          EntryValue max, EntryValue step, Int32 unit, EntryValue sliderMin, EntryValue sliderMax) {
   return Number(id, name, K::REAL, text, parent, def, min, max, step, unit, sliderMin, sliderMax);
 }
 // Smoothing, overshoot and fade: 0 % to 100 % in steps of 1 %.
@@ -186,15 +185,13 @@ constexpr std::array kEntries{
     Sep(6131, "SEPARATOR_FOCUS_DRIFT", 6055),
     Gain(6132, "FOCUS_SPEED", "Focus Speed", 6055, I(1), F(0.0), F(1000.0)),
     Sep(6166, "SEPARATOR_FOCUS_SPEED", 6055),
-    Real(6059, "FOCUS_DRIFT_SMOOTH", "Focus Smooth", 6055, F(0.25), F(0.0), F(100.0), F(0.01), kPct, F(0.0),
-         F(1.0)),
+    Real(6059, "FOCUS_DRIFT_SMOOTH", "Focus Smooth", 6055, F(0.25), F(0.0), F(100.0), F(0.01), kPct, F(0.0), F(1.0)),
 
     // Advanced tab.
     Tab(6073, "GROUP_ADVANCED", "Advanced", kClosed),
     Number(6142, "SEED", K::SEED_FIELD, "Seed", 6073, F(12345.0), F(0.0), F(99999.0), F(1.0), 0, kNone, kNone),
     Sep(6143, "SEPARATOR_SEED", 6073),
-    Number(6151, "TIME_OFFSET", K::REAL_FIELD, "Time Offset", 6073, F(0.0), kNone, kNone, F(1.0), kFrm, kNone,
-           kNone),
+    Number(6151, "TIME_OFFSET", K::REAL_FIELD, "Time Offset", 6073, F(0.0), kNone, kNone, F(1.0), kFrm, kNone, kNone),
     Sep(6169, "SEPARATOR_TIME_OFFSET", 6073),
     Gain(6152, "SHAKE_SPEED", "Shake Speed", 6073, I(1), F(0.0)),
     Real(6149, "SPEED_VARIATION", "Speed Variation", 6073, kNone, F(0.0), F(1.0), F(0.01), kPct, F(0.0), F(1.0)),

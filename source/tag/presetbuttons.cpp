@@ -4,8 +4,8 @@
 // whole path, and only while it still belongs to the category the menu shows in the user folder
 // as it is recorded now: a list left over from another category (after an undo) or from another
 // user folder (changed by another tag) never leads to another file of the same name.
-#include "tag/Commands.h"
 #include "tag/CommandIds.h"
+#include "tag/Commands.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 #include "tag/VorbinCam.h"

@@ -37,7 +37,6 @@ class ParamReader {
   Bool ok_ = true;
 };
 
-
 Vector GlobalPosition(BaseObject* op) { return op != nullptr ? op->GetMg().off : Vector(); }
 
 // The step's frame: the document time times the settings' frame rate, as one exact product of the

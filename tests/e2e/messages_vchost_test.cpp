@@ -42,9 +42,8 @@ std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 class TagActions : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vc_messages_e2e_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("vc_messages_e2e_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "prefs");
     fs::create_directories(dir_ / "bin");
@@ -127,7 +126,8 @@ std::string RigScene(const std::string& actions) {
       {"type": "camera", "name": "Camera", "params": {"500": 24.0}},
       {"type": "null", "name": "Target"},
       {"type": "camera", "name": "Rig", "tags": [{"type": "VorbinCam"}]}],
-    "actions": [)" + actions + "]}";
+    "actions": [)" +
+         actions + "]}";
 }
 
 TEST_F(TagActions, DropsIconsHelpAndUndoAsAUserSeesThem) {
@@ -145,20 +145,22 @@ TEST_F(TagActions, DropsIconsHelpAndUndoAsAUserSeesThem) {
       {"do": "undo"},
       {"do": "dump"})"));
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[action] icon of \"VorbinCam\" on \"Rig\" -> 3254896",
-      "[action] drop 1 object(s) on \"VorbinCam\" on \"Rig\"",
-      "[action] drop 1 object(s) on \"VorbinCam\" on \"Rig\"",
-      "[action] icon of \"VorbinCam\" on \"Rig\" -> 32548988",
-      "[action] button 6172",
-      "[web] " VC_HELP_ADDRESS,
-      "[action] button 6186",
-      "tag \"VorbinCam\"",
-      "[action] undo",
-      "[action] undo",
-      "[action] undo",
-      "tag \"VorbinCam\"",
-  })) << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out,
+                              {
+                                  "[action] icon of \"VorbinCam\" on \"Rig\" -> 3254896",
+                                  "[action] drop 1 object(s) on \"VorbinCam\" on \"Rig\"",
+                                  "[action] drop 1 object(s) on \"VorbinCam\" on \"Rig\"",
+                                  "[action] icon of \"VorbinCam\" on \"Rig\" -> 32548988",
+                                  "[action] button 6172",
+                                  "[web] " VC_HELP_ADDRESS,
+                                  "[action] button 6186",
+                                  "tag \"VorbinCam\"",
+                                  "[action] undo",
+                                  "[action] undo",
+                                  "[action] undo",
+                                  "tag \"VorbinCam\"",
+                              }))
+      << r.out;
   const std::vector<std::string> dumps = Dumps(r.out);
   ASSERT_EQ(dumps.size(), 2u);
   for (const char* line : {"  6057        Link       -> \"Target\"\n", "  6001        Link       -> \"VC Input Cam\"\n",
@@ -177,7 +179,8 @@ std::string SavingScene(const std::string& actions) {
       {"type": "camera", "name": "Camera"},
       {"type": "camera", "name": "Rig",
        "tags": [{"type": "VorbinCam", "params": {"6001": {"link": "Camera"}, "6024": 0.7}}]}],
-    "actions": [)" + actions + "]}";
+    "actions": [)" +
+         actions + "]}";
 }
 
 TEST_F(TagActions, SaveExportDeleteAndThePresetFolderWithAnsweredDialogs) {
@@ -205,31 +208,33 @@ TEST_F(TagActions, SaveExportDeleteAndThePresetFolderWithAnsweredDialogs) {
   ASSERT_EQ(r.rc, 0) << r.err;
   const std::string home = (dir_ / "plugins" / "VorbinCam").string();
   const std::string chosen = (dir_ / "chosen").string();
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[action] button 6003",
-      "[dialog] rename \"\" -> \"My Rig\"",
-      "catalogue of",
-      "menu \"Category\" (5806): 5810 \"User\"",
-      "menu \"Preset\" (10028): 0 \"My Rig\"",
-      "[action] button 6003",
-      "[dialog] question \"Override existing preset?\" -> no",
-      "[action] button 6003",
-      "[dialog] message \"A preset name must not be empty or blank",
-      "[action] button 6171",
-      "[folder] " + home + "/Exports",
-      "[action] button 6005",
-      "catalogue of",
-      "menu \"Preset\" (10028): 5803 \"Custom\"",
-      "[action] button 6176",
-      "[dialog] fileselect \"Select your User Preset folder\" -> cancelled",
-      "[action] button 6176",
-      "[dialog] fileselect \"Select your User Preset folder\" -> \"" + chosen + "\"",
-      "text (6178): \"" + chosen + "\"",
-      "[action] set 6178 = \"relative/folder\"",
-      "text (6178): \"" + chosen + "\"",
-      "[action] button 6182",
-      "text (6178): \"" + home + "/User\"",
-  })) << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out,
+                              {
+                                  "[action] button 6003",
+                                  "[dialog] rename \"\" -> \"My Rig\"",
+                                  "catalogue of",
+                                  "menu \"Category\" (5806): 5810 \"User\"",
+                                  "menu \"Preset\" (10028): 0 \"My Rig\"",
+                                  "[action] button 6003",
+                                  "[dialog] question \"Override existing preset?\" -> no",
+                                  "[action] button 6003",
+                                  "[dialog] message \"A preset name must not be empty or blank",
+                                  "[action] button 6171",
+                                  "[folder] " + home + "/Exports",
+                                  "[action] button 6005",
+                                  "catalogue of",
+                                  "menu \"Preset\" (10028): 5803 \"Custom\"",
+                                  "[action] button 6176",
+                                  "[dialog] fileselect \"Select your User Preset folder\" -> cancelled",
+                                  "[action] button 6176",
+                                  "[dialog] fileselect \"Select your User Preset folder\" -> \"" + chosen + "\"",
+                                  "text (6178): \"" + chosen + "\"",
+                                  "[action] set 6178 = \"relative/folder\"",
+                                  "text (6178): \"" + chosen + "\"",
+                                  "[action] button 6182",
+                                  "text (6178): \"" + home + "/User\"",
+                              }))
+      << r.out;
   // Saved, exported, deleted: only the export is left; the refused name wrote nothing anywhere.
   EXPECT_FALSE(fs::exists(dir_ / "plugins" / "VorbinCam" / "User" / "00_My Rig"));
   EXPECT_EQ(ReadPreset(dir_ / "plugins" / "VorbinCam" / "Exports" / "User" / "00_My Rig").GetFloat(6024), 0.7);
@@ -252,16 +257,18 @@ TEST_F(TagActions, DefaultSaveIntoTheShownCategoryOfAModuleInTheUserPlugins) {
       {"do": "answer", "renames": ["calm"], "questions": [true, true]},
       {"do": "button", "id": 6003})"));
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[dialog] rename \"\" -> \"Stock\"",
-      "[dialog] question \"Saving as a default preset\" -> yes",
-      "catalogue of",
-      "menu \"Category\" (5806): 0 \"Handheld\"",
-      "menu \"Preset\" (10028): 5803 \"Custom\"",
-      "[dialog] rename \"\" -> \"calm\"",
-      "[dialog] question \"Saving as a default preset\" -> yes",
-      "[dialog] question \"Override existing preset?\" -> yes",
-  })) << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out,
+                              {
+                                  "[dialog] rename \"\" -> \"Stock\"",
+                                  "[dialog] question \"Saving as a default preset\" -> yes",
+                                  "catalogue of",
+                                  "menu \"Category\" (5806): 0 \"Handheld\"",
+                                  "menu \"Preset\" (10028): 5803 \"Custom\"",
+                                  "[dialog] rename \"\" -> \"calm\"",
+                                  "[dialog] question \"Saving as a default preset\" -> yes",
+                                  "[dialog] question \"Override existing preset?\" -> yes",
+                              }))
+      << r.out;
   const fs::path handheld = module / "res" / "Presets" / "00_Handheld";
   EXPECT_TRUE(ReadPreset(handheld / "01_Stock").GetBool(100));
   // The second save overwrote the built-in file under its own name, as a default preset now.
@@ -278,14 +285,16 @@ TEST_F(TagActions, DoubleClickSwitchesTheViewAndTheSelection) {
       {"do": "doubleclick"},
       {"do": "objects"})"));
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[action] double-click",
-      "view: camera \"Camera\"",
-      "selected: object \"Camera\"",
-      "[action] double-click",
-      "view: camera \"Rig\"",
-      "selected: object \"Rig\", tag \"VorbinCam\" on \"Rig\"",
-  })) << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out,
+                              {
+                                  "[action] double-click",
+                                  "view: camera \"Camera\"",
+                                  "selected: object \"Camera\"",
+                                  "[action] double-click",
+                                  "view: camera \"Rig\"",
+                                  "selected: object \"Rig\", tag \"VorbinCam\" on \"Rig\"",
+                              }))
+      << r.out;
 }
 
 TEST_F(TagActions, ZeroLuckyAndTargetButtonsWithUndo) {
@@ -302,19 +311,21 @@ TEST_F(TagActions, ZeroLuckyAndTargetButtonsWithUndo) {
       {"do": "undo"},
       {"do": "objects"})"));
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[action] button 6042",
-      "slider \"Position Slow\" (6024): 0 %",
-      "[action] undo",
-      "slider \"Position Slow\" (6024): 70 %",
-      "[action] button 6041",
-      "menu \"Category\" (5806): 5810 \"User\"",
-      "menu \"Preset\" (10028): 5803 \"Custom\"",
-      "[action] button 6069",
-      "object \"Target Null\" (null)",
-      "[action] undo",
-      "object \"Camera\" (camera)",
-  })) << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out,
+                              {
+                                  "[action] button 6042",
+                                  "slider \"Position Slow\" (6024): 0 %",
+                                  "[action] undo",
+                                  "slider \"Position Slow\" (6024): 70 %",
+                                  "[action] button 6041",
+                                  "menu \"Category\" (5806): 5810 \"User\"",
+                                  "menu \"Preset\" (10028): 5803 \"Custom\"",
+                                  "[action] button 6069",
+                                  "object \"Target Null\" (null)",
+                                  "[action] undo",
+                                  "object \"Camera\" (camera)",
+                              }))
+      << r.out;
   // The last undo took the new null away again.
   EXPECT_EQ(r.out.find("Target Null", r.out.rfind("[action] undo")), std::string::npos) << r.out;
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../golden_hash.h"
 #include "module_fixture.h"
 #include "scene_doc.h"
 #include "scene_file.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
-#include "../golden_hash.h"
 
 namespace {
 

@@ -147,8 +147,10 @@ TEST_F(Newcomer, ItsCameraMovesWithThePresetsMotion) {
   const std::string folder = first.parent_path().filename().string();
   const std::string category = folder.substr(folder.find('_') + 1);
   ASSERT_EQ(Run("run " + Variant("chosen.json", R"([{"do": "command", "command": "VorbinCam"},
-      {"do": "preset", "tag": "VorbinCam", "category": ")" + category + R"(", "name": ")" + otherName + R"("},
-      {"do": "preset", "tag": "VorbinCam", "category": ")" + category + R"(", "name": ")" + firstName + R"("},
+      {"do": "preset", "tag": "VorbinCam", "category": ")" +
+                                                    category + R"(", "name": ")" + otherName + R"("},
+      {"do": "preset", "tag": "VorbinCam", "category": ")" +
+                                                    category + R"(", "name": ")" + firstName + R"("},
       {"do": "play", "frames": "0:120"}])")),
             0)
       << out_;
@@ -159,7 +161,8 @@ TEST_F(Newcomer, ItsCameraMovesWithThePresetsMotion) {
   auto x = [](const std::string& row) { return std::stod(row.substr(row.find(',', 10) + 1)); };
   const double step = x(played[61]) - x(played[60]);
   bool shaken = false;
-  for (size_t f = 62; f < played.size(); ++f) shaken = shaken || std::abs((x(played[f]) - x(played[f - 1])) - step) > 1e-6;
+  for (size_t f = 62; f < played.size(); ++f)
+    shaken = shaken || std::abs((x(played[f]) - x(played[f - 1])) - step) > 1e-6;
   EXPECT_TRUE(shaken);
 }
 

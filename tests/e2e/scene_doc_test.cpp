@@ -89,18 +89,26 @@ class Describer {
   std::string Value(const GeData& d) const {
     const std::string t = std::to_string(d.GetType()) + ":";
     switch (d.GetType()) {
-      case DA_LONG: return t + std::to_string(d.GetInt32());
-      case DA_LLONG: return t + std::to_string(d.GetInt64());
-      case DA_REAL: return t + Hex(d.GetFloat());
-      case DA_VECTOR: return t + Vec(d.GetVector());
+      case DA_LONG:
+        return t + std::to_string(d.GetInt32());
+      case DA_LLONG:
+        return t + std::to_string(d.GetInt64());
+      case DA_REAL:
+        return t + Hex(d.GetFloat());
+      case DA_VECTOR:
+        return t + Vec(d.GetVector());
       case DA_MATRIX: {
         const Matrix m = d.GetMatrix();
         return t + Vec(m.off) + ";" + Vec(m.sqmat_v1) + ";" + Vec(m.sqmat_v2) + ";" + Vec(m.sqmat_v3);
       }
-      case DA_STRING: return t + d.GetString().GetUtf8();
-      case DA_FILENAME: return t + d.GetFilename().GetString().GetUtf8();
-      case DA_TIME: return t + Time(d.GetTime());
-      case DA_ALIASLINK: return t + Node(d.GetLink(doc_));
+      case DA_STRING:
+        return t + d.GetString().GetUtf8();
+      case DA_FILENAME:
+        return t + d.GetFilename().GetString().GetUtf8();
+      case DA_TIME:
+        return t + Time(d.GetTime());
+      case DA_ALIASLINK:
+        return t + Node(d.GetLink(doc_));
       case DA_CONTAINER: {
         const BaseContainer* bc = d.GetContainerPtr();
         std::string s = t + "id" + std::to_string(bc->GetId()) + "{";
@@ -122,7 +130,8 @@ class Describer {
         }
         return s;
       }
-      default: return t;
+      default:
+        return t;
     }
   }
 
@@ -261,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneDocFaults,
     ::testing::Values(
         BuildFault{"unknown tag", R"([{"type": "camera", "tags": [{"type": "TestTag"}, {"type": "Nope"}]}])",
-                   "/objects/0/tags/1", "no tag plug-in named \"Nope\" is loaded (loaded: TestTag (1000001), TestPanel (1000003))"},
+                   "/objects/0/tags/1",
+                   "no tag plug-in named \"Nope\" is loaded (loaded: TestTag (1000001), TestPanel (1000003))"},
         BuildFault{"unknown tag id", R"([{"type": "camera", "tags": [{"type": 42}]}])", "/objects/0/tags/0",
                    "no tag plug-in with id 42"},
         BuildFault{"unknown link", R"([{"type": "camera", "params": {"1130": {"link": "Ghost"}}}])",
@@ -395,8 +405,8 @@ TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
   };
   for (const Case& c : cases) {
     const std::string text =
-        std::string("{\"objects\": [{\"type\": \"camera\",\n \"tags\": [{\"type\": \"TestPanel\", \"params\": ") + c.params +
-        "}]}]}";
+        std::string("{\"objects\": [{\"type\": \"camera\",\n \"tags\": [{\"type\": \"TestPanel\", \"params\": ") +
+        c.params + "}]}]}";
     const BuildResult bad = BuildDocument(ParseOk(text));
     EXPECT_EQ(bad.doc, nullptr) << c.params;
     EXPECT_NE(bad.error.message.find(c.message), std::string::npos) << c.params << ": " << bad.error.Format();

@@ -37,8 +37,7 @@ TEST_P(BadScene, IsRefusedWithItsPlace) {
   const BadCase& c = GetParam();
   const ParseResult r = Parse(c.text);
   ASSERT_FALSE(r.scene.has_value()) << c.what;
-  const std::string place =
-      std::to_string(r.error.where.pos.line) + ":" + std::to_string(r.error.where.pos.column);
+  const std::string place = std::to_string(r.error.where.pos.line) + ":" + std::to_string(r.error.where.pos.column);
   EXPECT_EQ(place, c.place) << c.what << ": " << r.error.Format();
   EXPECT_EQ(r.error.where.pointer, c.pointer) << c.what;
   EXPECT_NE(r.error.message.find(c.message), std::string::npos) << c.what << ": " << r.error.Format();
@@ -57,7 +56,9 @@ std::string DeepPointer(int depth) {
   return p;
 }
 
-std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScene,
@@ -79,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"object type", "{\"objects\": [{\"type\": \"camra\"}]}", "1:23", "/objects/0/type",
                 "unknown object type \"camra\""},
         BadCase{"missing type", "{\"objects\": [{\"name\": \"A\"}]}", "1:14", "/objects/0", "missing field \"type\""},
-        BadCase{"two type keys", TagParams(R"({"5": {"int": 1, "float": 2}})"), "1:72",
-                "/objects/0/tags/0/params/5", "exactly one type key"},
+        BadCase{"two type keys", TagParams(R"({"5": {"int": 1, "float": 2}})"), "1:72", "/objects/0/tags/0/params/5",
+                "exactly one type key"},
         BadCase{"unknown value type", TagParams(R"({"5": {"integer": 1}})"), "1:73",
                 "/objects/0/tags/0/params/5/integer", "unknown field \"integer\""},
         BadCase{"parameter id", TagParams(R"({"x5": 1})"), "1:67", "/objects/0/tags/0/params/x5",
@@ -89,11 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/tags/0/params/5/container/b", "a container key is a whole number"},
         BadCase{"vector of two", "{\"objects\": [{\"type\": \"null\", \"position\": [1, 2]}]}", "1:43",
                 "/objects/0/position", "three numbers"},
-        BadCase{"position twice", "{\"objects\": [{\"type\": \"null\", \"position\": [1, 2, 3], \"params\": {\"903\": [0, 0, 0]}}]}",
+        BadCase{"position twice",
+                "{\"objects\": [{\"type\": \"null\", \"position\": [1, 2, 3], \"params\": {\"903\": [0, 0, 0]}}]}",
                 "1:72", "/objects/0/params/903", "given twice"},
-        BadCase{"key without time", "{\"objects\": [{\"type\": \"null\", \"tracks\": [{\"param\": 903, \"keys\": [{\"value\": 1}]}]}]}",
+        BadCase{"key without time",
+                "{\"objects\": [{\"type\": \"null\", \"tracks\": [{\"param\": 903, \"keys\": [{\"value\": 1}]}]}]}",
                 "1:66", "/objects/0/tracks/0/keys/0", "a key needs its time"},
-        BadCase{"unknown action", "{\"actions\": [{\"do\": \"jump\"}]}", "1:21", "/actions/0/do", "unknown action \"jump\""},
+        BadCase{"unknown action", "{\"actions\": [{\"do\": \"jump\"}]}", "1:21", "/actions/0/do",
+                "unknown action \"jump\""},
         BadCase{"field of another action", "{\"actions\": [{\"do\": \"undo\", \"frame\": 3}]}", "1:29",
                 "/actions/0/frame", "unknown field \"frame\""},
         BadCase{"bad frames", "{\"actions\": [{\"do\": \"play\", \"frames\": \"0:x\"}]}", "1:39", "/actions/0/frames",
@@ -103,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"escaped key", "{\"document\": {\"a/b~c\": 1}}", "1:15", "/document/a~1b~0c", "unknown field"},
         BadCase{"after a tricky text", "{\"document\": {\"view\": \"x]}\\\",\",\n \"fps\": \"thirty\"}}", "2:9",
                 "/document/fps", "expected a whole number"},
-        BadCase{"third action", "{\"actions\": [{\"do\": \"undo\"}, {\"do\": \"save\", \"file\": \"[{.json\"},\n  {\"do\": 3}]}",
+        BadCase{"third action",
+                "{\"actions\": [{\"do\": \"undo\"}, {\"do\": \"save\", \"file\": \"[{.json\"},\n  {\"do\": 3}]}",
                 "2:10", "/actions/2/do", "expected a text"},
         BadCase{"range upside down", "{\"document\": {\"minFrame\": 10, \"maxFrame\": 5}}", "1:43",
                 "/document/maxFrame", "below minFrame"},
@@ -255,7 +260,8 @@ TEST(SceneWriter, MirrorsTheReader) {
   EXPECT_EQ(e[3].value.entries[1].id, -1);
   EXPECT_EQ(e[4].value.data.GetInt64(), -9223372036854775807);
   EXPECT_EQ(e[6].value.kind, Value::Kind::None);
-  const auto* pd = static_cast<const PriorityData*>(tag.params.at(0).value.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
+  const auto* pd =
+      static_cast<const PriorityData*>(tag.params.at(0).value.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
   ASSERT_NE(pd, nullptr);
   EXPECT_EQ(pd->GetPriority(), 2);
   EXPECT_EQ(tag.tracks.at(0).keys.at(1).data->link, "T");

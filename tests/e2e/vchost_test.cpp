@@ -1,6 +1,6 @@
 // The vchost program as a person runs it: the test module beside it, scene files in, rows and messages out.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,9 +61,8 @@ class Vchost : public ::testing::Test {
   };
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vchost_e2e_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("vchost_e2e_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "prefs");
   }
@@ -109,8 +108,8 @@ TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(ReadText(csv), expected);
   EXPECT_EQ(Rows(r.out), expected);
-  EXPECT_TRUE(HasLinesInOrder(r.out, {"[console] TestModule started on host 20026", "camera,frame",
-                                      "[console] TestModule ended"}));
+  EXPECT_TRUE(HasLinesInOrder(
+      r.out, {"[console] TestModule started on host 20026", "camera,frame", "[console] TestModule ended"}));
 
   // A CSV file that cannot be written fails the run before anything plays.
   const Result unwritable = Run("play " + Quoted(kScenes / "play.json") + " --csv " + Quoted(dir_ / "no" / "x.csv"));
@@ -121,8 +120,8 @@ TEST_F(Vchost, PlaysFrameRunsIntoTheExpectedRows) {
   // Without --frames the document's range plays.
   const Result all = Run("play " + Quoted(kScenes / "play.json"));
   ASSERT_EQ(all.rc, 0) << all.err;
-  EXPECT_TRUE(HasLinesInOrder(all.out, {"Camera,0,", "Child,0,", "Camera,1,", "Child,1,", "Camera,2,", "Child,2,",
-                                        "Camera,3,", "Child,3,"}));
+  EXPECT_TRUE(HasLinesInOrder(
+      all.out, {"Camera,0,", "Child,0,", "Camera,1,", "Child,1,", "Camera,2,", "Child,2,", "Camera,3,", "Child,3,"}));
   EXPECT_EQ(Rows(all.out).find("Camera,4,"), std::string::npos);
 }
 
@@ -205,26 +204,27 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   const Result r = Run("--host-version 20999 run " + Quoted(scene));
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[console] TestModule started on host 20999",
-      "camera,frame,x,y,z,h,p,b,focal,focus",
-      "Camera,0,3.5,",  // the first evaluation moved it by the default step, before the params
-      "Camera,1,6,",
-      "Camera,5,8.5,",
-      "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
-      "Camera,6,7.5,",
-      "[action] command 1000002",
-      "[saved] " + (dir_ / "with-null.json").string(),
-      "[action] undo",
-      "[saved] " + (dir_ / "without-null.json").string(),
-      "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
-      "Camera,7,10,",
-      "[action] icon of \"TestTag\" on \"Camera\" -> none",
-      "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
-      "  1000        Float      2.5",
-      "  1001        Int32      7",
-      "  1002        Int32      5",
-  }));
+  EXPECT_TRUE(HasLinesInOrder(
+      r.out, {
+                 "[console] TestModule started on host 20999",
+                 "camera,frame,x,y,z,h,p,b,focal,focus",
+                 "Camera,0,3.5,",  // the first evaluation moved it by the default step, before the params
+                 "Camera,1,6,",
+                 "Camera,5,8.5,",
+                 "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
+                 "Camera,6,7.5,",
+                 "[action] command 1000002",
+                 "[saved] " + (dir_ / "with-null.json").string(),
+                 "[action] undo",
+                 "[saved] " + (dir_ / "without-null.json").string(),
+                 "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
+                 "Camera,7,10,",
+                 "[action] icon of \"TestTag\" on \"Camera\" -> none",
+                 "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
+                 "  1000        Float      2.5",
+                 "  1001        Int32      7",
+                 "  1002        Int32      5",
+             }));
   EXPECT_NE(ReadText(dir_ / "with-null.json").find("\"TestNull\""), std::string::npos);
   const std::string without = ReadText(dir_ / "without-null.json");
   EXPECT_NE(without.find("\"Camera\""), std::string::npos);
@@ -337,36 +337,41 @@ TEST_F(Vchost, ChoosesPresetsFromTheMenusOfAScratchModule) {
     ]})");
   const Result r = Run("--modules " + Quoted(dir_ / "modules") + " run " + Quoted(scene));
   EXPECT_EQ(r.rc, 2);
-  EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[module] " + (copy / "vc_testmodule.so").string(),
-      "catalogue of \"TestPanel\" on \"Camera\"",
-      "menu \"Category\" (2021): 0 \"Calm ones\"",
-      "  0 \"Calm ones\" *",
-      "  1 \"Wild ones\"",
-      "menu \"Preset\" (2022): 99 \"Custom\"",
-      "  0 \"Still\"",
-      "  1 \"Breath\"",
-      "  99 \"Custom\" *",
-      "[action] set 2021 = 0 (\"Calm ones\") on \"TestPanel\" on \"Camera\"",
-      "[action] set 2022 = 1 (\"Breath\") on \"TestPanel\" on \"Camera\"",
-      "real \"Amount\" (2002): 20 %",
-      "[action] set 2021 = 1 (\"Wild ones\") on \"TestPanel\" on \"Camera\"",
-      "[action] set 2022 = 0 (\"Storm\") on \"TestPanel\" on \"Camera\"",
-      "catalogue of \"TestPanel\" on \"Camera\"",
-      "menu \"Category\" (2021): 1 \"Wild ones\"",
-      "menu \"Preset\" (2022): 0 \"Storm\"",
-      "  0 \"Storm\" *",
-      "applied: \"Storm\"",
-  })) << r.out;
+  EXPECT_TRUE(HasLinesInOrder(r.out,
+                              {
+                                  "[module] " + (copy / "vc_testmodule.so").string(),
+                                  "catalogue of \"TestPanel\" on \"Camera\"",
+                                  "menu \"Category\" (2021): 0 \"Calm ones\"",
+                                  "  0 \"Calm ones\" *",
+                                  "  1 \"Wild ones\"",
+                                  "menu \"Preset\" (2022): 99 \"Custom\"",
+                                  "  0 \"Still\"",
+                                  "  1 \"Breath\"",
+                                  "  99 \"Custom\" *",
+                                  "[action] set 2021 = 0 (\"Calm ones\") on \"TestPanel\" on \"Camera\"",
+                                  "[action] set 2022 = 1 (\"Breath\") on \"TestPanel\" on \"Camera\"",
+                                  "real \"Amount\" (2002): 20 %",
+                                  "[action] set 2021 = 1 (\"Wild ones\") on \"TestPanel\" on \"Camera\"",
+                                  "[action] set 2022 = 0 (\"Storm\") on \"TestPanel\" on \"Camera\"",
+                                  "catalogue of \"TestPanel\" on \"Camera\"",
+                                  "menu \"Category\" (2021): 1 \"Wild ones\"",
+                                  "menu \"Preset\" (2022): 0 \"Storm\"",
+                                  "  0 \"Storm\" *",
+                                  "applied: \"Storm\"",
+                              }))
+      << r.out;
   EXPECT_EQ(r.out.find("VorbinCam"), std::string::npos) << "only the scratch folder's modules load";
-  EXPECT_NE(r.err.find("/actions/5: the Preset menu has no entry \"Breath\" (\"Storm\", \"Custom\")"), std::string::npos)
+  EXPECT_NE(r.err.find("/actions/5: the Preset menu has no entry \"Breath\" (\"Storm\", \"Custom\")"),
+            std::string::npos)
       << r.err;
 }
 
 // A preset file's container as the host's reader sees it; a damaged one is refused.
 TEST_F(Vchost, PrintsAPresetFilesContainer) {
   std::string bytes = std::string("VCHF\x01\x00\x00\x00", 8) + std::string("pmet", 4);  // 'temp', little-endian
-  auto i32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF); };
+  auto i32 = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
   i32(2);
   i32(6020), bytes += '\x03';  // Float 0.25
   const double quarter = 0.25;
@@ -376,7 +381,8 @@ TEST_F(Vchost, PrintsAPresetFilesContainer) {
   WriteText(file, bytes);
   const Result r = Run("preset " + Quoted(file));
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.out, "preset \"" + file.string() + "\", 2 entries\n  6020        Float      0.25\n  6038        Int32      12\n");
+  EXPECT_EQ(r.out, "preset \"" + file.string() +
+                       "\", 2 entries\n  6020        Float      0.25\n  6038        Int32      12\n");
 
   WriteText(file, bytes.substr(0, bytes.size() - 2));
   const Result cut = Run("preset " + Quoted(file));
@@ -405,15 +411,15 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
   const Result r = Run("run " + Quoted(scene));
   ASSERT_EQ(r.rc, 0) << r.err << r.out;
   EXPECT_TRUE(HasLinesInOrder(r.out, {
-      "[action] command 1039960",
-      "[dialog] question \"No camera selected, create a camera?\" -> no",
-      "[action] undo",
-      "[action] command 1039960",
-      "[dialog] question \"No camera selected, create a camera?\" -> yes",
-      "tag \"VorbinCam\" on \"VorbinCam\" (type 1039736)",
-      "  6001        Link       -> \"VC Input Cam\"",
-      "[saved] ",
-  }));
+                                         "[action] command 1039960",
+                                         "[dialog] question \"No camera selected, create a camera?\" -> no",
+                                         "[action] undo",
+                                         "[action] command 1039960",
+                                         "[dialog] question \"No camera selected, create a camera?\" -> yes",
+                                         "tag \"VorbinCam\" on \"VorbinCam\" (type 1039736)",
+                                         "  6001        Link       -> \"VC Input Cam\"",
+                                         "[saved] ",
+                                     }));
   const std::string saved = ReadText(dir_ / "loaded.json");
   EXPECT_NE(saved.find("\"6001\": {\"link\": \"VC Input Cam\"}"), std::string::npos) << saved;
   // Two cameras (the rig and its input): the first, unanswered run was undone.
@@ -486,13 +492,13 @@ TEST_F(Vchost, ChoosesABuiltInPresetOfTheRealTagByName) {
       << first.out;
 
   const Result chosen = Run("run " + Quoted(Scene("choose.json", "{" + objects + R"(, "actions": [
-      {"do": "preset", "category": ")" + categories[0] + R"(", "name": ")" + presets[1] + R"("},
+      {"do": "preset", "category": ")" + categories[0] + R"(", "name": ")" +
+                                                                     presets[1] + R"("},
       {"do": "catalogue"}, {"do": "dump"}]})")));
   ASSERT_EQ(chosen.rc, 0) << chosen.err << chosen.out;
-  EXPECT_TRUE(HasLinesInOrder(chosen.out, {"[action] set 10028 = 1 (\"" + presets[1] + "\")",
-                                           "catalogue of \"VorbinCam\" on \"Camera\"",
-                                           "menu \"Preset\" (10028): 1 \"" + presets[1] + "\"",
-                                           "applied: \"" + presets[1] + "\""}))
+  EXPECT_TRUE(HasLinesInOrder(
+      chosen.out, {"[action] set 10028 = 1 (\"" + presets[1] + "\")", "catalogue of \"VorbinCam\" on \"Camera\"",
+                   "menu \"Preset\" (10028): 1 \"" + presets[1] + "\"", "applied: \"" + presets[1] + "\""}))
       << chosen.out;
   // The preset brought its own values: the container differs from the first preset's.
   const size_t dumped = chosen.out.find("tag \"VorbinCam\"");
@@ -526,23 +532,23 @@ TEST_P(BrokenScene, FailsWithItsPlaceAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenScene,
-    ::testing::Values(
-        Broken{"syntax", "play", "{\"objects\": [\n  {\"type\": \"camera\",,}]}", ":2:21: syntax error"},
-        Broken{"truncated", "save", "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestT",
-               ":1:57: syntax error"},
-        Broken{"unknown field", "run", "{\"objects\": [\n  {\"type\": \"camera\", \"colour\": 3}]}",
-               ":2:22: /objects/0/colour: unknown field \"colour\""},
-        Broken{"unknown plug-in", "save", "{\"objects\": [\n  {\"type\": \"camera\", \"tags\": [{\"type\": \"NoSuchTag\"}]}]}",
-               ":2:31: /objects/0/tags/0: no tag plug-in named \"NoSuchTag\" is loaded"},
-        Broken{"action on a missing object", "run",
-               "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
-               " \"actions\": [{\"do\": \"button\", \"tag\": \"Ghost\", \"id\": 1}]}",
-               ":2:14: /actions/0: no object is named \"Ghost\""},
-        Broken{"set: a text for a real", "run",
-               "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
-               " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": \"fast\"}}]}",
-               ":2:47: /actions/0/params/1000: a real takes a number, not a text"},
-        Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
+    ::testing::Values(Broken{"syntax", "play", "{\"objects\": [\n  {\"type\": \"camera\",,}]}", ":2:21: syntax error"},
+                      Broken{"truncated", "save", "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestT",
+                             ":1:57: syntax error"},
+                      Broken{"unknown field", "run", "{\"objects\": [\n  {\"type\": \"camera\", \"colour\": 3}]}",
+                             ":2:22: /objects/0/colour: unknown field \"colour\""},
+                      Broken{"unknown plug-in", "save",
+                             "{\"objects\": [\n  {\"type\": \"camera\", \"tags\": [{\"type\": \"NoSuchTag\"}]}]}",
+                             ":2:31: /objects/0/tags/0: no tag plug-in named \"NoSuchTag\" is loaded"},
+                      Broken{"action on a missing object", "run",
+                             "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+                             " \"actions\": [{\"do\": \"button\", \"tag\": \"Ghost\", \"id\": 1}]}",
+                             ":2:14: /actions/0: no object is named \"Ghost\""},
+                      Broken{"set: a text for a real", "run",
+                             "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+                             " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": \"fast\"}}]}",
+                             ":2:47: /actions/0/params/1000: a real takes a number, not a text"},
+                      Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
     [](const ::testing::TestParamInfo<Broken>& i) {
       std::string n = i.param.what;
       for (char& ch : n)
@@ -597,7 +603,8 @@ TEST_F(Vchost, RefusesBadCommandLines) {
       {"--colour play " + scene, "unknown option --colour"},
       {"play " + scene + " --csv", "--csv needs a value"},
       {"--plugins " + Quoted(dir_ / "missing") + " play " + scene, "no such folder"},
-      {"--modules " + Quoted(dir_ / "missing") + " play " + scene, "--modules " + (dir_ / "missing").string() + ": no such folder"},
+      {"--modules " + Quoted(dir_ / "missing") + " play " + scene,
+       "--modules " + (dir_ / "missing").string() + ": no such folder"},
       {"preset", "preset takes one FILE"},
       {"dump " + scene + " --tag Ghost", "--tag Ghost: no object is named \"Ghost\""},
       {"play " + Quoted(dir_ / "missing.json"), "cannot open the scene file"},

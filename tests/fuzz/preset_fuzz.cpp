@@ -31,13 +31,16 @@ bool Finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) &
 
 bool Finite(const GeData& d) {
   switch (d.GetType()) {
-    case DA_REAL: return std::isfinite(d.GetFloat());
-    case DA_VECTOR: return Finite(d.GetVector());
+    case DA_REAL:
+      return std::isfinite(d.GetFloat());
+    case DA_VECTOR:
+      return Finite(d.GetVector());
     case DA_MATRIX: {
       const Matrix m = d.GetMatrix();
       return Finite(m.off) && Finite(m.sqmat_v1) && Finite(m.sqmat_v2) && Finite(m.sqmat_v3);
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -65,13 +68,26 @@ BaseContainer StartValues() {
   BaseContainer bc;
   for (const ParamEntry& e : TagParameters()) {
     switch (EntryDataType(e.kind)) {
-      case DTYPE_REAL: bc.SetFloat(e.id, e.def.number); break;
-      case DTYPE_LONG: bc.SetInt32(e.id, static_cast<Int32>(e.def.number)); break;
-      case DTYPE_BOOL: bc.SetBool(e.id, e.def.number != 0.0); break;
-      case DTYPE_TIME: bc.SetTime(e.id, BaseTime(e.def.number)); break;
-      case DTYPE_STRING: bc.SetString(e.id, ""); break;
-      case DTYPE_BASELISTLINK: bc.SetLink(e.id, nullptr); break;
-      default: break;  // groups, buttons and separators hold no value
+      case DTYPE_REAL:
+        bc.SetFloat(e.id, e.def.number);
+        break;
+      case DTYPE_LONG:
+        bc.SetInt32(e.id, static_cast<Int32>(e.def.number));
+        break;
+      case DTYPE_BOOL:
+        bc.SetBool(e.id, e.def.number != 0.0);
+        break;
+      case DTYPE_TIME:
+        bc.SetTime(e.id, BaseTime(e.def.number));
+        break;
+      case DTYPE_STRING:
+        bc.SetString(e.id, "");
+        break;
+      case DTYPE_BASELISTLINK:
+        bc.SetLink(e.id, nullptr);
+        break;
+      default:
+        break;  // groups, buttons and separators hold no value
     }
   }
   bc.SetString(PRESET_PATH, "/prefs/plugins/VorbinCam/User");
@@ -151,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     if (!SameKind(d->GetType(), was->GetType())) Finding(what + " changed its kind of value");
-    if (!IsPresetParameter(id) && !IsPresetRecord(id) && *d != *was) Finding(what + " changed, and no preset carries it");
+    if (!IsPresetParameter(id) && !IsPresetRecord(id) && *d != *was)
+      Finding(what + " changed, and no preset carries it");
   }
   for (Int32 i = 0; i < start.GetCount(); ++i) {
     if (!values.Contains(start.GetIndexId(i))) Finding("entry " + std::to_string(start.GetIndexId(i)) + " was removed");

@@ -43,8 +43,10 @@ void CheckList(const TriggerList& list, const std::vector<Int32>& frames, size_t
   }
   std::sort(marked.begin(), marked.end());
   marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-  if (list.GetMarkedCount() != static_cast<maxon::Int>(marked.size())) Finding("the list holds other frames than the text");
-  if (static_cast<size_t>(list.GetMarkedCount()) > tokens) Finding("the list holds more entries than the text has tokens");
+  if (list.GetMarkedCount() != static_cast<maxon::Int>(marked.size()))
+    Finding("the list holds other frames than the text");
+  if (static_cast<size_t>(list.GetMarkedCount()) > tokens)
+    Finding("the list holds more entries than the text has tokens");
   const maxon::Int count = marked.empty() ? 0 : static_cast<maxon::Int>(marked.back()) + 1;
   if (list.GetCount() != count) Finding("the list's length is not its largest frame + 1");
   if (list[-1] || list[count] || list[INT32_MIN]) Finding("a frame outside the list is marked");

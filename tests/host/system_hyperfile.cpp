@@ -380,8 +380,9 @@ TEST_F(SystemTest, FileErrorsShowTheHostsOwnDialogAsAsked) {
     size_t shown;
   };
   const Case cases[] = {
-      {FILEDIALOG::IGNOREOPEN, "missing", 0}, {FILEDIALOG::IGNOREOPEN, "cut", 1}, {FILEDIALOG::ANY, "missing", 1},
-      {FILEDIALOG::ANY, "cut", 1},            {FILEDIALOG::NONE, "missing", 0},   {FILEDIALOG::NONE, "cut", 0},
+      {FILEDIALOG::IGNOREOPEN, "missing", 0}, {FILEDIALOG::IGNOREOPEN, "cut", 1},
+      {FILEDIALOG::ANY, "missing", 1},        {FILEDIALOG::ANY, "cut", 1},
+      {FILEDIALOG::NONE, "missing", 0},       {FILEDIALOG::NONE, "cut", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

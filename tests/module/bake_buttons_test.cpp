@@ -98,8 +98,8 @@ TEST_F(BakeButtons, KeysAtAnyTimeComeBackExactly) {
   CTrack* t = CTrack::Alloc(camera, BakeTrackId(OBJECT_REL_POSITION, VECTOR_Y));
   camera->InsertTrackSorted(t);
   CCurve* c = t->GetCurve();
-  const BaseTime times[] = {BaseTime(-5, 30), BaseTime(1, 60), BaseTime(2, 60), BaseTime(10029, 30),
-                            BaseTime(10031, 30), BaseTime(2000000000LL, 30)};
+  const BaseTime times[] = {BaseTime(-5, 30),    BaseTime(1, 60),     BaseTime(2, 60),
+                            BaseTime(10029, 30), BaseTime(10031, 30), BaseTime(2000000000LL, 30)};
   Float v = 1.0;
   for (const BaseTime& time : times) {
     CKey* k = c->AddKey(time);
@@ -280,7 +280,8 @@ TEST_F(BakeButtons, ARangeHoldingFrameMinusOneKeysEveryFrameAsTheWorkerDoes) {
     const Bool angle = quick[t].id[0].id == OBJECT_REL_ROTATION;  // the bakes may key a turn apart
     for (size_t i = 0; i < quick[t].values.size(); ++i) {
       const Float d = quick[t].values[i] - brute[t].values[i];
-      EXPECT_LT(std::fabs(angle ? std::remainder(d, 2.0 * PI) : d), kSameMotion) << "frame " << static_cast<Int32>(i) - 10;
+      EXPECT_LT(std::fabs(angle ? std::remainder(d, 2.0 * PI) : d), kSameMotion)
+          << "frame " << static_cast<Int32>(i) - 10;
     }
   }
   // Frame -1 moved on from frame -2 (position x, shaken).
@@ -301,7 +302,8 @@ class BakeFromFrameTen : public bakerig::Rig {
   }
 };
 
-TEST_F(BakeFromFrameTen, BakesStartWhereAPlayFromTheFirstFrameStarts) {  struct Shot {
+TEST_F(BakeFromFrameTen, BakesStartWhereAPlayFromTheFirstFrameStarts) {
+  struct Shot {
     Vector position, rotation;
     Float focal, focus;
   };
@@ -311,8 +313,8 @@ TEST_F(BakeFromFrameTen, BakesStartWhereAPlayFromTheFirstFrameStarts) {  struct 
     GeData focal, focus;
     camera->GetParameter(DescID(CAMERA_FOCAL_LENGTH), focal);
     camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus);
-    played.push_back({camera->GetMg().off, MatrixToHPB(camera->GetMg(), ROTATIONORDER::HPB), focal.GetFloat(),
-                      focus.GetFloat()});
+    played.push_back(
+        {camera->GetMg().off, MatrixToHPB(camera->GetMg(), ROTATIONORDER::HPB), focal.GetFloat(), focus.GetFloat()});
   }
   constexpr Float kSameMotion = 1e-9;
   for (Bake b : kBoth) {

@@ -31,7 +31,8 @@ inline CTrack* AddTrack(BaseList2D* node, Int32 param, Int32 component, const st
 }
 
 // A data track (toggle, time, text or link) of a one-level parameter.
-inline CCurve* AddDataTrack(BaseList2D* node, Int32 param, const std::vector<std::pair<Int32, GeData>>& keys, Int32 fps) {
+inline CCurve* AddDataTrack(BaseList2D* node, Int32 param, const std::vector<std::pair<Int32, GeData>>& keys,
+                            Int32 fps) {
   CTrack* t = CTrack::Alloc(node, DescID(param));
   if (t == nullptr) return nullptr;
   node->InsertTrackSorted(t);

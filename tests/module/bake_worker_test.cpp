@@ -29,11 +29,11 @@ class Spy : public VorbinCamClass {
  public:
   std::map<Int32, Seen> seen;
 
-  Vector CalculatePosition(Float smoothing, Float timeOffset, BaseContainer* data, Float slowWeight,
-                           Float mediumWeight, Float fastWeight, Float frame, Vector target, Float overshootAmount,
-                           Float overshootFade, Float shakeSmoothing, Float seed, Bool shakeX, Bool shakeY,
-                           Bool shakeZ, Float intensity, Float scale, Float ratioX, Float ratioY, Float ratioZ,
-                           Float shakeSpeed, Float shakeClock, Float scaleFactor) override {
+  Vector CalculatePosition(Float smoothing, Float timeOffset, BaseContainer* data, Float slowWeight, Float mediumWeight,
+                           Float fastWeight, Float frame, Vector target, Float overshootAmount, Float overshootFade,
+                           Float shakeSmoothing, Float seed, Bool shakeX, Bool shakeY, Bool shakeZ, Float intensity,
+                           Float scale, Float ratioX, Float ratioY, Float ratioZ, Float shakeSpeed, Float shakeClock,
+                           Float scaleFactor) override {
     Seen& s = seen[static_cast<Int32>(frame)];
     s.positionSeed = seed;
     s.shakeX = shakeX;
@@ -55,12 +55,11 @@ class Spy : public VorbinCamClass {
     Seen& s = seen[static_cast<Int32>(frame)];
     s.target = targetObject;
     s.targetPosition = targetPosition;
-    return VorbinCamClass::CalculateRotation(data, targetObject, lookAt, targetPosition, cameraPosition,
-                                             lookAtSmoothing, timeOffset, lookAtOvershootAmount, lookAtOvershootFade,
-                                             inputRotation, smoothing, overshootAmount, overshootFade, seed, shakeH,
-                                             shakeP, shakeB, intensity, ratioH, ratioP, ratioB, shakeSpeed, shakeClock,
-                                             shakeSmoothing, slowWeight, mediumWeight, fastWeight, frame,
-                                             intensityFactor);
+    return VorbinCamClass::CalculateRotation(
+        data, targetObject, lookAt, targetPosition, cameraPosition, lookAtSmoothing, timeOffset, lookAtOvershootAmount,
+        lookAtOvershootFade, inputRotation, smoothing, overshootAmount, overshootFade, seed, shakeH, shakeP, shakeB,
+        intensity, ratioH, ratioP, ratioB, shakeSpeed, shakeClock, shakeSmoothing, slowWeight, mediumWeight, fastWeight,
+        frame, intensityFactor);
   }
   Float CalculateFocus(BaseContainer* data, Float targetDistance, BaseObject* focusObject, Float smoothing,
                        Float overshootAmount, Float overshootFade, Vector focusPosition, Vector cameraPosition,
@@ -82,8 +81,8 @@ class Spy : public VorbinCamClass {
     seen[frame].interval = interval;
     VorbinCamClass::CalculateJoltValues(data, noiseTime, seed, interval, joltCounter, timeOffset, posJoltIntensity,
                                         rotJoltIntensity, joltSmoothing, joltOffsets, scale, positionIntensity,
-                                        shakeSpeed, ratioX, ratioY, ratioZ, ratioH, ratioP, ratioB,
-                                        rotationIntensity, falloff, frame, customTriggers);
+                                        shakeSpeed, ratioX, ratioY, ratioZ, ratioH, ratioP, ratioB, rotationIntensity,
+                                        falloff, frame, customTriggers);
   }
 };
 
@@ -142,7 +141,7 @@ TEST_F(Worker, InputCameraLinkKeysTakeEffectAtTheirFrames) {
   struct Case {
     const char* name;
     std::vector<std::pair<BaseTime, Int32>> keys;  // time, camera (0: the rig's input, 1: A, 2: B)
-    std::vector<std::pair<Int32, Int32>> expect;    // frame, camera followed
+    std::vector<std::pair<Int32, Int32>> expect;   // frame, camera followed
   };
   BaseObject* a = AddCamera("A", Vector(1000.0, 0.0, 0.0));
   BaseObject* b = AddCamera("B", Vector(2000.0, 0.0, 0.0));

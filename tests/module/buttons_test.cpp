@@ -38,8 +38,8 @@ TEST_F(Buttons, ScaleButtonsSetOnlyTheOverallScale) {
   const struct {
     Int32 id;
     Float scale;
-  } cases[] = {{SCALE_COFFEE_CUP, 0.2}, {SCALE_HUMAN, 1.0}, {SCALE_CAR, 1.3}, {SCALE_HOUSE, 5.0},
-               {SCALE_SKYSCRAPER, 20.0}};
+  } cases[] = {
+      {SCALE_COFFEE_CUP, 0.2}, {SCALE_HUMAN, 1.0}, {SCALE_CAR, 1.3}, {SCALE_HOUSE, 5.0}, {SCALE_SKYSCRAPER, 20.0}};
   data->SetFloat(OVERALL_SCALE, 7.0);
   data->SetFloat(POSITION_SLOW, 0.4);
   for (const auto& c : cases) {
@@ -173,8 +173,8 @@ TEST_F(Buttons, HelpOpensTheConfiguredPage) {
 
 TEST_F(Buttons, ZeroButtonsZeroTheirRowAndShowCustom) {
   BaseObject* target = Insert(Onull, "Target");
-  const Int32 all[] = {POSITION_SLOW,      POSITION_MEDIUM,      POSITION_FAST,        ROTATION_SLOW,
-                       ROTATION_MEDIUM,    ROTATION_FAST,        TARGET_SMOOTH,        OVERSHOOT_TARGET,
+  const Int32 all[] = {POSITION_SLOW,      POSITION_MEDIUM,       POSITION_FAST,      ROTATION_SLOW,
+                       ROTATION_MEDIUM,    ROTATION_FAST,         TARGET_SMOOTH,      OVERSHOOT_TARGET,
                        INITIAL_ROT_SMOOTH, INITIAL_ROT_OVERSHOOT, INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT};
   const struct {
     const char* what;
@@ -184,9 +184,13 @@ TEST_F(Buttons, ZeroButtonsZeroTheirRowAndShowCustom) {
   } cases[] = {
       {"Zero Pos", ZERO_POS, false, {POSITION_SLOW, POSITION_MEDIUM, POSITION_FAST}},
       {"Zero Rot", ZERO_ROT, false, {ROTATION_SLOW, ROTATION_MEDIUM, ROTATION_FAST}},
-      {"Zero Initials, no target", ZERO_INITIALS, false,
+      {"Zero Initials, no target",
+       ZERO_INITIALS,
+       false,
        {INITIAL_ROT_SMOOTH, INITIAL_ROT_OVERSHOOT, INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT}},
-      {"Zero Initials, target", ZERO_INITIALS, true,
+      {"Zero Initials, target",
+       ZERO_INITIALS,
+       true,
        {TARGET_SMOOTH, OVERSHOOT_TARGET, INITIAL_POS_SMOOTH, INITIAL_POS_OVERSHOOT}},
   };
   for (const auto& c : cases) {

@@ -383,7 +383,8 @@ TEST_F(Calculators, RotationStartFrameLandsOnItsTargetWithTheRawShake) {
     a.inputRotation = Vector(4.0, 0.2, -3.5);  // beyond +-pi: the start unwraps it toward 0
     a.shakeH = a.shakeP = a.shakeB = true;
     a.smoothing = a.lookAtSmoothing = 0.8;
-    const Vector target = GetOptimalAngle(Vector(), lookAt ? Aim(a.targetPosition - a.cameraPosition) : a.inputRotation);
+    const Vector target =
+        GetOptimalAngle(Vector(), lookAt ? Aim(a.targetPosition - a.cameraPosition) : a.inputRotation);
     const Vector raw = RawRotationShake(a, 0);
     ExpectNear(Rotation(a), target + raw, kAngleTolerance, "rotation");
     ExpectNear(data_.GetVector(ROT_CURRENT), target, kAngleTolerance, "rotation current");
@@ -582,24 +583,34 @@ TEST_F(Calculators, NonFiniteArgumentsNeverHang) {
   const Float values[] = {std::numeric_limits<Float>::quiet_NaN(), std::numeric_limits<Float>::infinity(),
                           -std::numeric_limits<Float>::infinity()};
   const std::vector<Float PositionInputs::*> position = {
-      &PositionInputs::smoothing, &PositionInputs::timeOffset, &PositionInputs::slowWeight,      &PositionInputs::mediumWeight,
-      &PositionInputs::fastWeight,      &PositionInputs::overshootAmount,  &PositionInputs::overshootFade,      &PositionInputs::shakeSmoothing,
-      &PositionInputs::seed,      &PositionInputs::intensity,  &PositionInputs::scale,     &PositionInputs::ratioX,
-      &PositionInputs::shakeSpeed,     &PositionInputs::shakeClock,      &PositionInputs::scaleFactor};
+      &PositionInputs::smoothing,     &PositionInputs::timeOffset,     &PositionInputs::slowWeight,
+      &PositionInputs::mediumWeight,  &PositionInputs::fastWeight,     &PositionInputs::overshootAmount,
+      &PositionInputs::overshootFade, &PositionInputs::shakeSmoothing, &PositionInputs::seed,
+      &PositionInputs::intensity,     &PositionInputs::scale,          &PositionInputs::ratioX,
+      &PositionInputs::shakeSpeed,    &PositionInputs::shakeClock,     &PositionInputs::scaleFactor};
   const std::vector<Float ZoomInputs::*> zoom = {
-      &ZoomInputs::timeOffset, &ZoomInputs::seed,      &ZoomInputs::driftSpeed, &ZoomInputs::slowWeight,
-      &ZoomInputs::shakeSpeed,      &ZoomInputs::driftSmoothing, &ZoomInputs::smoothing, &ZoomInputs::overshootAmount,
-      &ZoomInputs::overshootFade,       &ZoomInputs::targetFocal,     &ZoomInputs::driftClock};
-  const std::vector<Float RotationInputs::*> rotation = {
-      &RotationInputs::lookAtSmoothing, &RotationInputs::timeOffset, &RotationInputs::lookAtOvershootAmount,
-      &RotationInputs::lookAtOvershootFade,      &RotationInputs::smoothing,  &RotationInputs::overshootAmount,
-      &RotationInputs::overshootFade,            &RotationInputs::seed,       &RotationInputs::intensity,
-      &RotationInputs::ratioH,          &RotationInputs::shakeSpeed,      &RotationInputs::shakeClock,
-      &RotationInputs::shakeSmoothing,  &RotationInputs::slowWeight,       &RotationInputs::intensityFactor};
+      &ZoomInputs::timeOffset,    &ZoomInputs::seed,           &ZoomInputs::driftSpeed, &ZoomInputs::slowWeight,
+      &ZoomInputs::shakeSpeed,    &ZoomInputs::driftSmoothing, &ZoomInputs::smoothing,  &ZoomInputs::overshootAmount,
+      &ZoomInputs::overshootFade, &ZoomInputs::targetFocal,    &ZoomInputs::driftClock};
+  const std::vector<Float RotationInputs::*> rotation = {&RotationInputs::lookAtSmoothing,
+                                                         &RotationInputs::timeOffset,
+                                                         &RotationInputs::lookAtOvershootAmount,
+                                                         &RotationInputs::lookAtOvershootFade,
+                                                         &RotationInputs::smoothing,
+                                                         &RotationInputs::overshootAmount,
+                                                         &RotationInputs::overshootFade,
+                                                         &RotationInputs::seed,
+                                                         &RotationInputs::intensity,
+                                                         &RotationInputs::ratioH,
+                                                         &RotationInputs::shakeSpeed,
+                                                         &RotationInputs::shakeClock,
+                                                         &RotationInputs::shakeSmoothing,
+                                                         &RotationInputs::slowWeight,
+                                                         &RotationInputs::intensityFactor};
   const std::vector<Float FocusInputs::*> focus = {
-      &FocusInputs::targetDistance, &FocusInputs::smoothing, &FocusInputs::overshootAmount, &FocusInputs::overshootFade,
-      &FocusInputs::driftSmoothing, &FocusInputs::timeOffset, &FocusInputs::slowWeight, &FocusInputs::driftSpeed,
-      &FocusInputs::shakeSpeed};
+      &FocusInputs::targetDistance, &FocusInputs::smoothing,      &FocusInputs::overshootAmount,
+      &FocusInputs::overshootFade,  &FocusInputs::driftSmoothing, &FocusInputs::timeOffset,
+      &FocusInputs::slowWeight,     &FocusInputs::driftSpeed,     &FocusInputs::shakeSpeed};
   const Float frames[] = {kStart, kStart + 1.0, kStart + 2.0};
 
   for (Float v : values) {
@@ -628,7 +639,7 @@ TEST_F(Calculators, NonFiniteArgumentsNeverHang) {
         AtRest();
         RotationInputs a = DefaultRotation();
         a.targetObject = lookAt ? object_ : nullptr;
-    a.lookAt = lookAt;
+        a.lookAt = lookAt;
         a.shakeH = a.shakeP = a.shakeB = true;
         a.*member = v;
         for (Float f : frames) {

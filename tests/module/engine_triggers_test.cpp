@@ -106,8 +106,8 @@ TEST_F(EngineTest, TriggerListUnderMemoryFaultsMarksOnlyStoredFrames) {
     Bool strikes;
     std::vector<Int32> marked;
   } const cases[] = {
-      {1, true, {9}},     // parsing 3
-      {2, true, {9}},     // storing 3
+      {1, true, {9}},      // parsing 3
+      {2, true, {9}},      // storing 3
       {3, false, {3, 9}},  // beyond the build: still armed afterwards
   };
   for (const Case& c : cases) {

@@ -274,7 +274,8 @@ TEST_F(DescriptionTest, MenusListTheCatalogueThenTheirFixedEntries) {
   spy->listNames.clear();
   ASSERT_TRUE(Build(spy, &all, nullptr));
   EXPECT_EQ(Items(Cycle(all, CATEGORY)), (MenuItems{{CATEGORY_USER, "User"}, {CATEGORY_ALL, "All"}}));
-  EXPECT_EQ(Items(Cycle(all, PRESET)), (MenuItems{{PRESET_BLANK_B, ""}, {PRESET_BLANK_A, ""}, {PRESET_CUSTOM, "Custom"}}));
+  EXPECT_EQ(Items(Cycle(all, PRESET)),
+            (MenuItems{{PRESET_BLANK_B, ""}, {PRESET_BLANK_A, ""}, {PRESET_CUSTOM, "Custom"}}));
   EXPECT_EQ(spy->listings, 1);
 
   // Names in list order with the values 0, 1, ...; a filled list is not listed again.
@@ -376,8 +377,8 @@ TEST_F(DescriptionTest, OneRequestedIdAddsThatEntryAndKeepsTheOnceABuildMessage)
 TEST_F(DescriptionTest, ARefusedEntryEndsTheBuildWithoutLoaded) {
   DescriptionSpy* spy = LoadSpy();
   struct Refusal {
-    Int32 accepted;   // entries the host takes before it refuses one
-    Int32 messages;   // message 5 sent: only once the Preset entry was added
+    Int32 accepted;  // entries the host takes before it refuses one
+    Int32 messages;  // message 5 sent: only once the Preset entry was added
   };
   for (const Refusal r : {Refusal{0, 0}, Refusal{7, 0}, Refusal{8, 1}, Refusal{137, 1}}) {
     SCOPED_TRACE(r.accepted);

@@ -14,10 +14,19 @@ enum class Setup { NO_DATA, NO_DOCUMENT, BAKED, NO_TARGET, TARGET, TARGET_DELETE
 // The IDs asked: the target's follow, the rotation follow, "Un-Bake", a plain parameter, the root
 // group, the priority, and a two-level ID of each follow (judged by its first level).
 const std::vector<DescID> kAsked = {
-    DescID(TARGET_SMOOTH), DescID(OVERSHOOT_TARGET), DescID(OVERSHOOT_TARGET_FADE), DescID(TARGET_EXTRA),
-    DescID(INITIAL_ROT_SMOOTH), DescID(INITIAL_ROT_OVERSHOOT), DescID(ROT_OVERSHOOT_FADE), DescID(UNBAKE),
-    DescID(POSITION_INTENSITY), DescID(TAG_PLUGIN_ID), DescID(EXPRESSION_PRIORITY),
-    DescID(DescLevel(TARGET_SMOOTH), DescLevel(VECTOR_X)), DescID(DescLevel(INITIAL_ROT_SMOOTH), DescLevel(VECTOR_X)),
+    DescID(TARGET_SMOOTH),
+    DescID(OVERSHOOT_TARGET),
+    DescID(OVERSHOOT_TARGET_FADE),
+    DescID(TARGET_EXTRA),
+    DescID(INITIAL_ROT_SMOOTH),
+    DescID(INITIAL_ROT_OVERSHOOT),
+    DescID(ROT_OVERSHOOT_FADE),
+    DescID(UNBAKE),
+    DescID(POSITION_INTENSITY),
+    DescID(TAG_PLUGIN_ID),
+    DescID(EXPRESSION_PRIORITY),
+    DescID(DescLevel(TARGET_SMOOTH), DescLevel(VECTOR_X)),
+    DescID(DescLevel(INITIAL_ROT_SMOOTH), DescLevel(VECTOR_X)),
 };
 
 // Expected answers, in the order of kAsked (1 enabled, 0 greyed).
@@ -77,8 +86,7 @@ TEST_F(Enabling, AnswersPerSetupAndEntry) {
     const BaseContainer before = *data;
     for (size_t i = 0; i < kAsked.size(); ++i) {
       SCOPED_TRACE(kAsked[i][0].id);
-      EXPECT_EQ(Vc(tag)->GetDEnabling(tag, kAsked[i], GeData(), DESCFLAGS_ENABLE::NONE, nullptr),
-                c.enabled[i] == 1);
+      EXPECT_EQ(Vc(tag)->GetDEnabling(tag, kAsked[i], GeData(), DESCFLAGS_ENABLE::NONE, nullptr), c.enabled[i] == 1);
     }
     host::Host::Get().faults.Reset();
     EXPECT_EQ(*tag->GetDataInstance(), before);  // a question changes nothing

@@ -140,7 +140,7 @@ TEST_F(FirstRun, ANamedFirstPresetGivesWhatItMarksAndIsAppliedAtTheNextBuild) {
   BaseContainer values;
   values.SetFloat(POSITION_SLOW, 0.42);
   values.SetInt32(SEED, 777);
-  values.SetFloat(OVERALL_SCALE, 5.0);          // the scale starts at 100 % whatever a preset says
+  values.SetFloat(OVERALL_SCALE, 5.0);           // the scale starts at 100 % whatever a preset says
   values.SetString(ROTATION_SLOW, String("x"));  // a foreign type: as if unmarked
   values.SetFloat(ROTATION_FAST, std::nan(""));  // not finite: as if unmarked
   WritePreset("01_Handheld", "00_Calm", "Calm", values);

@@ -50,33 +50,38 @@ TEST_F(Init, UserPresetFolders) {
          fs::create_directories(chosen);
          Record(chosen);
        },
-       chosen, {chosen}},
+       chosen,
+       {chosen}},
       {"the VorbinCam folder deleted: default again, also over a chosen folder",
        [&] {
          fs::create_directories(chosen);
          Record(chosen);
        },
-       home / "User", {home / "User", home / "Exports", chosen}},
+       home / "User",
+       {home / "User", home / "Exports", chosen}},
       {"a recorded folder that is gone",
        [&] {
          fs::create_directories(home / "User");
          fs::create_directories(home / "Exports");
          Record(r / "Gone");
        },
-       home / "User", {home / "User", home / "Exports"}},
+       home / "User",
+       {home / "User", home / "Exports"}},
       {"only Exports missing, the record gone: Exports made, User and its presets kept",
        [&] {
          fs::create_directories(home / "User");
          std::ofstream(home / "User" / "00_Mine") << "x";
          Record(r / "Gone");
        },
-       home / "User", {home / "User" / "00_Mine", home / "Exports"}},
+       home / "User",
+       {home / "User" / "00_Mine", home / "Exports"}},
       {"no world data while the default folders remain",
        [&] {
          fs::create_directories(home / "User");
          fs::create_directories(home / "Exports");
        },
-       home / "User", {home / "User", home / "Exports"}},
+       home / "User",
+       {home / "User", home / "Exports"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -253,9 +253,9 @@ TEST_F(PresetEdits, OnceModifiedEveryValueEditShowsCustomButTheMenusAndFolders) 
     SCOPED_TRACE(id);
     data->SetInt32(PRESET, 0);
     const GeData value = id == JOLT_CUSTOM_TRIGGER ? GeData(String("4"))
-                         : id == PRESET_PATH      ? GeData(String("not a folder"))
-                         : id == PRESET           ? GeData(Int32{0})
-                                                  : GeData(Int32{CATEGORY_USER});
+                         : id == PRESET_PATH       ? GeData(String("not a folder"))
+                         : id == PRESET            ? GeData(Int32{0})
+                                                   : GeData(Int32{CATEGORY_USER});
     ASSERT_TRUE(Edit(id, value));
     EXPECT_EQ(data->GetInt32(PRESET), 0);
   }

@@ -100,7 +100,6 @@ class PresetButtons : public TagRig {
   fs::path user;
 };
 
-
 TEST_F(PresetButtons, SaveNumbersNewFilesByTheFilesAlreadyThere) {
   const struct {
     const char* what;
@@ -111,7 +110,10 @@ TEST_F(PresetButtons, SaveNumbersNewFilesByTheFilesAlreadyThere) {
       {"empty folder", {}, "Calm", "00_Calm"},
       {"two files", {"00_a", "01_b"}, "New", "02_New"},
       {"after a deletion", {"00_a", "02_c"}, "my_rig", "02_my_rig"},
-      {"ten files", {"00_a", "01_a", "02_a", "03_a", "04_a", "05_a", "06_a", "07_a", "08_a", "09_a"}, "Next", "010_Next"},
+      {"ten files",
+       {"00_a", "01_a", "02_a", "03_a", "04_a", "05_a", "06_a", "07_a", "08_a", "09_a"},
+       "Next",
+       "010_Next"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,7 +233,6 @@ TEST_F(PresetButtons, SaveReportsAFileThatCannotBeWritten) {
   EXPECT_TRUE(fs::is_directory(user / "00_Lost"));
   EXPECT_FALSE(fs::exists(user / "00_Gone"));
 }
-
 
 TEST_F(PresetButtons, DefaultModeSavesWhereTheModuleIsInstalled) {
   const struct {
@@ -400,7 +401,8 @@ TEST_F(PresetButtons, ExportCurrentCopiesTheSelectedFileByItsCategory) {
     Seen().dialogs.clear();
     Seen().shownFolders.clear();
     ASSERT_TRUE(Press(EXPORT_CURRENT));
-    EXPECT_EQ(DialogTexts("message"), c.refused ? std::vector<String>{"No user preset selected."} : std::vector<String>{});
+    EXPECT_EQ(DialogTexts("message"),
+              c.refused ? std::vector<String>{"No user preset selected."} : std::vector<String>{});
     if (c.copy != nullptr) {
       EXPECT_TRUE(fs::exists(exports / c.copy));
       ASSERT_EQ(Seen().shownFolders.size(), 1u);
@@ -519,7 +521,7 @@ TEST_F(PresetButtons, TypedPresetPathIsTakenOnlyWhenItIsAnExistingAbsoluteFolder
   fs::create_directories(typed);
   std::ofstream(scratch_ / "plain-file") << "x";
   for (const std::string& bad : {std::string("relative/folder"), (scratch_ / "missing").string(),
-                                (scratch_ / "plain-file").string(), std::string("")}) {
+                                 (scratch_ / "plain-file").string(), std::string("")}) {
     SCOPED_TRACE(bad);
     ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(String(bad))));
     EXPECT_EQ(data->GetString(PRESET_PATH), F(user).GetString());
@@ -592,11 +594,10 @@ TEST_F(PresetButtons, EveryButtonsChangesAreUndoneByOneUndo) {
   BaseContainer pooled;
   pooled.SetFloat(POSITION_SLOW, 0.3);
   pooled.SetBool(-POSITION_SLOW, true);
-  const Int32 buttons[] = {INPUT_CAMERA,    SCALE_COFFEE_CUP, SCALE_SKYSCRAPER,   HELP_BUTTON,
-                           SAVE_PRESET,     DELETE_PRESET,    CHOOSE_PRESET_PATH, RESET_PRESET_PATH,
-                           RANDOMIZE_SEEDS, FEELING_LUCKY,    CREATE_FOCUS_OBJECT, CREATE_TARGET_OBJECT,
-                           EXPORT_ALL,      EXPORT_CURRENT,   ZERO_POS,           ZERO_ROT,
-                           ZERO_INITIALS};
+  const Int32 buttons[] = {
+      INPUT_CAMERA,       SCALE_COFFEE_CUP,  SCALE_SKYSCRAPER, HELP_BUTTON,   SAVE_PRESET,         DELETE_PRESET,
+      CHOOSE_PRESET_PATH, RESET_PRESET_PATH, RANDOMIZE_SEEDS,  FEELING_LUCKY, CREATE_FOCUS_OBJECT, CREATE_TARGET_OBJECT,
+      EXPORT_ALL,         EXPORT_CURRENT,    ZERO_POS,         ZERO_ROT,      ZERO_INITIALS};
   for (const Int32 id : buttons) {
     SCOPED_TRACE(id);
     Select(CATEGORY_USER, 0);

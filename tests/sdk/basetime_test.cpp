@@ -30,14 +30,14 @@ TEST(BaseTime, GetFrameRoundsToNearestHalvesUp) {
     Int32 frame;
   };
   const Case cases[] = {
-      {1, 60, 30, 1},      // +0.5 frame
-      {-1, 60, 30, 0},     // -0.5 frame rounds up, toward +infinity
-      {-3, 60, 30, -1},    // -1.5
-      {1, 90, 30, 0},      // 0.333
-      {2, 90, 30, 1},      // 0.667
-      {-2, 90, 30, -1},    // -0.667
-      {1, 1, 29.97, 30},   // a fractional rate goes through seconds
-      {5, 2, 0.0, 0},      // no rate
+      {1, 60, 30, 1},     // +0.5 frame
+      {-1, 60, 30, 0},    // -0.5 frame rounds up, toward +infinity
+      {-3, 60, 30, -1},   // -1.5
+      {1, 90, 30, 0},     // 0.333
+      {2, 90, 30, 1},     // 0.667
+      {-2, 90, 30, -1},   // -0.667
+      {1, 1, 29.97, 30},  // a fractional rate goes through seconds
+      {5, 2, 0.0, 0},     // no rate
       {5, 2, -24.0, 0},
       {INT64_MAX, 1, 60, INT32_MAX},  // saturates instead of overflowing
       {INT64_MIN + 1, 1, 60, INT32_MIN},

@@ -19,10 +19,21 @@ TEST(Checked, FloatToInt32TruncatesAndSaturatesToMin) {
     Int32 out;
   };
   const Case cases[] = {
-      {0.0, 0},           {-0.0, 0},         {-0.9, 0},           {1.9, 1},           {-1.9, -1},
-      {2147483647.0, INT32_MAX},             {2147483647.9, INT32_MAX},               {-2147483648.0, INT32_MIN},
-      {-2147483648.9, INT32_MIN},            {2147483648.0, INT32_MIN},               {-2147483649.0, INT32_MIN},
-      {1e300, INT32_MIN}, {kNaN, INT32_MIN}, {kInf, INT32_MIN},   {-kInf, INT32_MIN},
+      {0.0, 0},
+      {-0.0, 0},
+      {-0.9, 0},
+      {1.9, 1},
+      {-1.9, -1},
+      {2147483647.0, INT32_MAX},
+      {2147483647.9, INT32_MAX},
+      {-2147483648.0, INT32_MIN},
+      {-2147483648.9, INT32_MIN},
+      {2147483648.0, INT32_MIN},
+      {-2147483649.0, INT32_MIN},
+      {1e300, INT32_MIN},
+      {kNaN, INT32_MIN},
+      {kInf, INT32_MIN},
+      {-kInf, INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(FloatToInt32(c.in), c.out) << c.in;
 }
@@ -52,8 +63,8 @@ TEST(Checked, SafeRemNeverTraps) {
     Int32 a, b, r;
   };
   const Case cases[] = {
-      {INT32_MIN, -1, 0}, {INT32_MIN, 0, 0}, {5, 0, 0},  {-1, -1, 0}, {0, 5, 0},
-      {-7, 3, -1},        {7, -3, 1},        {INT32_MIN, 2, 0},         {INT32_MIN, INT32_MAX, -1},
+      {INT32_MIN, -1, 0}, {INT32_MIN, 0, 0},          {5, 0, 0}, {-1, -1, 0}, {0, 5, 0}, {-7, 3, -1}, {7, -3, 1},
+      {INT32_MIN, 2, 0},  {INT32_MIN, INT32_MAX, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(SafeRem(c.a, c.b), c.r) << c.a << " % " << c.b;
 }

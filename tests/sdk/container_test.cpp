@@ -60,7 +60,8 @@ TEST(BaseContainer, LargeContainersFindEveryEntryThroughEditsAndCopies) {
   BaseContainer source = bc;
   BaseContainer moved = std::move(source);
   EXPECT_EQ(source.GetCount(), 0);  // NOLINT(bugprone-use-after-move): a moved-from container is empty
-  for (const BaseContainer* c : {static_cast<const BaseContainer*>(&bc), &copy, static_cast<const BaseContainer*>(&moved)}) {
+  for (const BaseContainer* c :
+       {static_cast<const BaseContainer*>(&bc), &copy, static_cast<const BaseContainer*>(&moved)}) {
     ASSERT_EQ(c->GetCount(), static_cast<Int32>(live.size()));
     for (size_t k = 0; k < live.size(); ++k) {
       ASSERT_TRUE(c->Contains(live[k]));

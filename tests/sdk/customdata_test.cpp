@@ -35,7 +35,7 @@ Float Cubic(Float a, Float b, Float c, Float d, Float u) {
 
 // The engine's curves, and a few steeper ones.
 const Tangents kCurves[] = {
-    {0.5, 0, -0.5, 0, 0.5, 0},              // clock easing
+    {0.5, 0, -0.5, 0, 0.5, 0},                     // clock easing
     {0.019, 0.063, -0.531, -0.109, 0.531, 0.109},  // smoothing entry
     {0, 0.711, -0.238, -0.078, 0.238, 0.078},      // smoothing coefficient
     {0, 0.352, -0.125, 0, 0.125, 0},               // shake smoothing
@@ -167,7 +167,8 @@ TEST(CustomData, PriorityAndSplineInGeData) {
   auto* sb = static_cast<SplineData*>(b.GetCustomDataType(CUSTOMDATATYPE_SPLINE));
   ASSERT_NE(sb, nullptr);
   sb->InsertKnot(1, 1);  // writing the copy leaves the original alone
-  EXPECT_EQ(static_cast<const SplineData*>(std::as_const(a).GetCustomDataType(CUSTOMDATATYPE_SPLINE))->GetKnotCount(), 1);
+  EXPECT_EQ(static_cast<const SplineData*>(std::as_const(a).GetCustomDataType(CUSTOMDATATYPE_SPLINE))->GetKnotCount(),
+            1);
   EXPECT_NE(a, b);
   EXPECT_EQ(GeData(99, curve).GetType(), DA_NIL);  // an unknown custom type holds nothing
 }

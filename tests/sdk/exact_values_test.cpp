@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "../golden_hash.h"
 #include "hostsdk/customdata.h"
 #include "hostsdk/vector.h"
-#include "../golden_hash.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "hostsdk/table.h"
 
 struct FakeHost {
-  static inline int allocs = 0;      // AllocClear calls so far
-  static inline int frees = 0;       // Free calls with a non-null pointer
-  static inline int failAllocAt = 0; // the call number that fails (0: none)
+  static inline int allocs = 0;       // AllocClear calls so far
+  static inline int frees = 0;        // Free calls with a non-null pointer
+  static inline int failAllocAt = 0;  // the call number that fails (0: none)
   static inline bool splineAllowed = true;
   static inline std::vector<Int32> failingReads;
 

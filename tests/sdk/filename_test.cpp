@@ -8,9 +8,8 @@ TEST(Filename, PathsAreNormalised) {
     const char* out;
   };
   const Case cases[] = {
-      {"/a//b/", "/a/b"}, {"/a/./b", "/a/b"}, {"/a/b/../c", "/a/c"}, {"/", "/"},
-      {"//", "/"},        {"/..", "/"},       {"", ""},              {"a/b/", "a/b"},
-      {"../x", "../x"},   {"/a/b/..", "/a"},
+      {"/a//b/", "/a/b"}, {"/a/./b", "/a/b"}, {"/a/b/../c", "/a/c"}, {"/", "/"},       {"//", "/"},
+      {"/..", "/"},       {"", ""},           {"a/b/", "a/b"},       {"../x", "../x"}, {"/a/b/..", "/a"},
   };
   for (const Case& c : cases) EXPECT_EQ(Filename(c.in).GetString().GetUtf8(), c.out) << c.in;
 }

@@ -13,13 +13,26 @@ TEST(String, ToIntAcceptsBlanksSignAndDigitsOnly) {
     bool error;
   };
   const Case cases[] = {
-      {"42", 42, false},          {"  -17 ", -17, false},        {"+5", 5, false},
-      {"\t7", 7, false},          {"0", 0, false},               {"-0", 0, false},
-      {"2147483647", INT32_MAX, false},                          {"-2147483648", INT32_MIN, false},
-      {"", 0, true},              {"   ", 0, true},              {"abc", 0, true},
-      {"12a", 0, true},           {"1 2", 0, true},              {"- 5", 0, true},
-      {"+", 0, true},             {"--5", 0, true},              {"1.5", 0, true},
-      {"2147483648", 0, true},    {"-2147483649", 0, true},      {"99999999999999999999999", 0, true},
+      {"42", 42, false},
+      {"  -17 ", -17, false},
+      {"+5", 5, false},
+      {"\t7", 7, false},
+      {"0", 0, false},
+      {"-0", 0, false},
+      {"2147483647", INT32_MAX, false},
+      {"-2147483648", INT32_MIN, false},
+      {"", 0, true},
+      {"   ", 0, true},
+      {"abc", 0, true},
+      {"12a", 0, true},
+      {"1 2", 0, true},
+      {"- 5", 0, true},
+      {"+", 0, true},
+      {"--5", 0, true},
+      {"1.5", 0, true},
+      {"2147483648", 0, true},
+      {"-2147483649", 0, true},
+      {"99999999999999999999999", 0, true},
       {"\xd9\xa3", 0, true},  // ARABIC-INDIC DIGIT THREE is not a decimal digit here
   };
   for (const Case& c : cases) {
@@ -37,8 +50,17 @@ TEST(String, FindFirstReportsMinusOneWhenAbsent) {
     Int32 pos;
   };
   const Case cases[] = {
-      {",", 0, 1},  {",", 2, 3},  {",", 4, 4},  {",", 5, 7},   {",", 8, -1}, {",", 100, -1},
-      {",", -3, 1}, {"b,,", 0, 2}, {"x", 0, -1}, {"", 0, -1},  {"a,b,,c\xc3\xa9,!", 0, -1},
+      {",", 0, 1},
+      {",", 2, 3},
+      {",", 4, 4},
+      {",", 5, 7},
+      {",", 8, -1},
+      {",", 100, -1},
+      {",", -3, 1},
+      {"b,,", 0, 2},
+      {"x", 0, -1},
+      {"", 0, -1},
+      {"a,b,,c\xc3\xa9,!", 0, -1},
       {"\xc3\xa9", 0, 6},
   };
   for (const Case& c : cases) {
@@ -85,11 +107,12 @@ TEST(String, ToLowerLowersAsciiAndLatin1Only) {
   };
   const Case cases[] = {
       {"ABC xyz 09_", "abc xyz 09_"},
-      {"\xc3\x80\xc3\x89\xc3\x8e\xc3\x95\xc3\x9c\xc3\x9e", "\xc3\xa0\xc3\xa9\xc3\xae\xc3\xb5\xc3\xbc\xc3\xbe"},  // ÀÉÎÕÜÞ
-      {"\xc3\x97", "\xc3\x97"},  // × is not a letter
-      {"\xc3\x9f", "\xc3\x9f"},  // ß has no single lower form here
-      {"\xc5\xb8", "\xc5\xb8"},  // Ÿ lies outside Latin-1
-      {"\xce\xa9", "\xce\xa9"},  // Ω
+      {"\xc3\x80\xc3\x89\xc3\x8e\xc3\x95\xc3\x9c\xc3\x9e",
+       "\xc3\xa0\xc3\xa9\xc3\xae\xc3\xb5\xc3\xbc\xc3\xbe"},  // ÀÉÎÕÜÞ
+      {"\xc3\x97", "\xc3\x97"},                              // × is not a letter
+      {"\xc3\x9f", "\xc3\x9f"},                              // ß has no single lower form here
+      {"\xc5\xb8", "\xc5\xb8"},                              // Ÿ lies outside Latin-1
+      {"\xce\xa9", "\xce\xa9"},                              // Ω
   };
   for (const Case& c : cases) EXPECT_EQ(String(c.in).ToLower().GetUtf8(), c.out) << c.in;
 }

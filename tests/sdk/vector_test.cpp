@@ -90,8 +90,8 @@ TEST(Rotation, MatrixToHpbOfDegenerateMatrices) {
   ExpectNear(MatrixToHPB(scaled), hpb, 1e-12, "scaled");
   // The look-at frame (x = dir x Z, y = dir x Y, z = dir) is not orthogonal; the angles still aim z along dir.
   for (const Vector& dir : {Vector(1, 1, 1), Vector(-3, 0.5, 2), Vector(0.2, -4, -1)}) {
-    const Matrix look(Vector(), Cross(dir, Vector(0, 0, 1)).GetNormalized(), Cross(dir, Vector(0, 1, 0)).GetNormalized(),
-                      dir.GetNormalized());
+    const Matrix look(Vector(), Cross(dir, Vector(0, 0, 1)).GetNormalized(),
+                      Cross(dir, Vector(0, 1, 0)).GetNormalized(), dir.GetNormalized());
     const Vector angles = MatrixToHPB(look);
     ASSERT_TRUE(InRange(angles));
     ExpectNear(HPBToMatrix(angles).V3(), dir.GetNormalized(), 1e-12, "look direction");

@@ -192,8 +192,7 @@ Bool PluginStart() {
   BaseBitmap* icon = AutoBitmap("icon.png");
   if (!RegisterTagPlugin(TESTTAG_ID, "TestTag", TAG_VISIBLE | TAG_EXPRESSION, &TestTag::Alloc, "TestTag", icon, 0))
     return false;
-  if (!RegisterTagPlugin(TESTPANEL_ID, "TestPanel", TAG_VISIBLE, &TestPanel::Alloc, "TestPanel", icon, 0))
-    return false;
+  if (!RegisterTagPlugin(TESTPANEL_ID, "TestPanel", TAG_VISIBLE, &TestPanel::Alloc, "TestPanel", icon, 0)) return false;
   return RegisterCommandPlugin(TESTCOMMAND_ID, "TestCommand", PLUGINFLAG_NONE, icon, "Adds a null named TestNull",
                                TestCommand::Alloc());
 }

@@ -123,7 +123,9 @@ class BaseSort {
 
  private:
   template <typename T>
-  static Bool Less(const T& x, const T& y) { return SORTCLASS::LessThan(x, y); }
+  static Bool Less(const T& x, const T& y) {
+    return SORTCLASS::LessThan(x, y);
+  }
 
   template <typename T>
   static void Insertion(T* a, Int lo, Int hi) {
@@ -167,8 +169,12 @@ class BaseSort {
       T pivot = a[lo];
       Int i = lo, j = hi;
       for (;;) {
-        do { ++i; } while (i < hi - 1 && Less(a[i], pivot));
-        do { --j; } while (j > lo && Less(pivot, a[j]));
+        do {
+          ++i;
+        } while (i < hi - 1 && Less(a[i], pivot));
+        do {
+          --j;
+        } while (j > lo && Less(pivot, a[j]));
         if (i >= j) break;
         std::swap(a[i], a[j]);
       }

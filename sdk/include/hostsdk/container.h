@@ -67,19 +67,19 @@ class Boxed {
 class GeData {
  public:
   GeData() = default;
-  GeData(Int32 v);  // NOLINT(google-explicit-constructor)
-  GeData(Int64 v);  // NOLINT(google-explicit-constructor)
-  GeData(Float v);  // NOLINT(google-explicit-constructor)
-  GeData(Bool v);   // NOLINT(google-explicit-constructor): stored as Int32 0/1
-  GeData(const Vector& v);  // NOLINT(google-explicit-constructor)
-  GeData(const Matrix& v);  // NOLINT(google-explicit-constructor)
-  GeData(const String& v);  // NOLINT(google-explicit-constructor)
-  GeData(const char* v);    // NOLINT(google-explicit-constructor)
-  GeData(const Filename& v);  // NOLINT(google-explicit-constructor)
-  GeData(const BaseTime& v);  // NOLINT(google-explicit-constructor)
-  GeData(const BaseContainer& v);  // NOLINT(google-explicit-constructor)
-  GeData(const BaseList2D* link);  // NOLINT(google-explicit-constructor): a link, none for null
-  GeData(const GeLink& link);      // NOLINT(google-explicit-constructor)
+  GeData(Int32 v);                                       // NOLINT(google-explicit-constructor)
+  GeData(Int64 v);                                       // NOLINT(google-explicit-constructor)
+  GeData(Float v);                                       // NOLINT(google-explicit-constructor)
+  GeData(Bool v);                                        // NOLINT(google-explicit-constructor): stored as Int32 0/1
+  GeData(const Vector& v);                               // NOLINT(google-explicit-constructor)
+  GeData(const Matrix& v);                               // NOLINT(google-explicit-constructor)
+  GeData(const String& v);                               // NOLINT(google-explicit-constructor)
+  GeData(const char* v);                                 // NOLINT(google-explicit-constructor)
+  GeData(const Filename& v);                             // NOLINT(google-explicit-constructor)
+  GeData(const BaseTime& v);                             // NOLINT(google-explicit-constructor)
+  GeData(const BaseContainer& v);                        // NOLINT(google-explicit-constructor)
+  GeData(const BaseList2D* link);                        // NOLINT(google-explicit-constructor): a link, none for null
+  GeData(const GeLink& link);                            // NOLINT(google-explicit-constructor)
   GeData(Int32 customType, const CustomDataType& data);  // PriorityData or SplineData by type id
 
   GeData(const GeData& b);
@@ -118,9 +118,8 @@ class GeData {
 
  private:
   struct Holder;
-  using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>,
-                             String, Filename, BaseTime, Boxed<BaseContainer>, GeLink,
-                             PriorityData, Boxed<SplineData>>;
+  using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>, String, Filename, BaseTime,
+                             Boxed<BaseContainer>, GeLink, PriorityData, Boxed<SplineData>>;
   Value v_;
   friend class BaseContainer;
 };
@@ -152,7 +151,7 @@ class BaseContainer {
   String GetString(Int32 id, const String& def = String()) const;
   Filename GetFilename(Int32 id, const Filename& def = Filename()) const;
   BaseTime GetTime(Int32 id, const BaseTime& def = BaseTime()) const;
-  BaseContainer GetContainer(Int32 id) const;  // a copy; empty when absent
+  BaseContainer GetContainer(Int32 id) const;     // a copy; empty when absent
   BaseContainer* GetContainerInstance(Int32 id);  // the stored one, or null
   // The stored value; a shared empty value when absent.
   const GeData& GetData(Int32 id) const;

@@ -15,9 +15,7 @@ struct DescLevel {
   constexpr DescLevel(Int32 i) : id(i) {}  // NOLINT(google-explicit-constructor)
   constexpr DescLevel(Int32 i, Int32 t, Int32 c) : id(i), dtype(t), creator(c) {}
   // Levels are the same parameter when their ids are; a data type of 0 on either side matches any.
-  Bool operator==(const DescLevel& b) const {
-    return id == b.id && (dtype == 0 || b.dtype == 0 || dtype == b.dtype);
-  }
+  Bool operator==(const DescLevel& b) const { return id == b.id && (dtype == 0 || b.dtype == 0 || dtype == b.dtype); }
   Bool operator!=(const DescLevel& b) const { return !(*this == b); }
 };
 

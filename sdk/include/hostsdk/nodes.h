@@ -45,7 +45,9 @@ class GeListNode : public C4DAtom {
   // The module's object behind a plug-in node (tags of a module), or null.
   virtual NodeData* GetNodeData() = 0;
   template <typename T>
-  T* GetNodeData() { return static_cast<T*>(GetNodeData()); }
+  T* GetNodeData() {
+    return static_cast<T*>(GetNodeData());
+  }
 };
 
 class BaseList2D : public GeListNode {

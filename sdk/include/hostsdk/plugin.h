@@ -34,68 +34,165 @@ struct DescriptionCommand;
 
 class NodeData : public BaseData {
  public:
-  virtual Bool Init(GeListNode* node) { (void)node; return true; }
+  virtual Bool Init(GeListNode* node) {
+    (void)node;
+    return true;
+  }
   virtual void Free(GeListNode* node) { (void)node; }
   // The host saves, loads and copies the node's container itself; these cover the object's own members.
-  virtual Bool Read(GeListNode* node, HyperFile* hf, Int32 level) { (void)node; (void)hf; (void)level; return true; }
-  virtual Bool Write(GeListNode* node, HyperFile* hf) { (void)node; (void)hf; return true; }
-  virtual Bool CopyTo(NodeData* dest, GeListNode* snode, GeListNode* dnode, COPYFLAGS flags) {
-    (void)dest; (void)snode; (void)dnode; (void)flags; return true;
+  virtual Bool Read(GeListNode* node, HyperFile* hf, Int32 level) {
+    (void)node;
+    (void)hf;
+    (void)level;
+    return true;
   }
-  virtual Bool Message(GeListNode* node, Int32 type, void* data) { (void)node; (void)type; (void)data; return true; }
-  virtual void GetBubbleHelp(GeListNode* node, String& str) { (void)node; (void)str; }
+  virtual Bool Write(GeListNode* node, HyperFile* hf) {
+    (void)node;
+    (void)hf;
+    return true;
+  }
+  virtual Bool CopyTo(NodeData* dest, GeListNode* snode, GeListNode* dnode, COPYFLAGS flags) {
+    (void)dest;
+    (void)snode;
+    (void)dnode;
+    (void)flags;
+    return true;
+  }
+  virtual Bool Message(GeListNode* node, Int32 type, void* data) {
+    (void)node;
+    (void)type;
+    (void)data;
+    return true;
+  }
+  virtual void GetBubbleHelp(GeListNode* node, String& str) {
+    (void)node;
+    (void)str;
+  }
   virtual BaseDocument* GetDocument(GeListNode* node) { return node != nullptr ? node->GetDocument() : nullptr; }
   virtual Int32 GetBranchInfo(GeListNode* node, void* info, Int32 max, Int32 flags) {
-    (void)node; (void)info; (void)max; (void)flags; return 0;
+    (void)node;
+    (void)info;
+    (void)max;
+    (void)flags;
+    return 0;
   }
-  virtual Bool IsInstanceOf(const GeListNode* node, Int32 type) const { (void)node; (void)type; return false; }
+  virtual Bool IsInstanceOf(const GeListNode* node, Int32 type) const {
+    (void)node;
+    (void)type;
+    return false;
+  }
   // Default: the description registered for the node's type.
   virtual Bool GetDDescription(GeListNode* node, Description* description, DESCFLAGS_DESC& flags);
   virtual Bool GetDParameter(GeListNode* node, const DescID& id, GeData& t_data, DESCFLAGS_GET& flags) {
-    (void)node; (void)id; (void)t_data; (void)flags; return false;
+    (void)node;
+    (void)id;
+    (void)t_data;
+    (void)flags;
+    return false;
   }
   virtual Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& t_data, DESCFLAGS_SET& flags) {
-    (void)node; (void)id; (void)t_data; (void)flags; return false;
+    (void)node;
+    (void)id;
+    (void)t_data;
+    (void)flags;
+    return false;
   }
   // Default: enabled.
   virtual Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& t_data, DESCFLAGS_ENABLE flags,
                             const BaseContainer* itemdesc) {
-    (void)node; (void)id; (void)t_data; (void)flags; (void)itemdesc; return true;
+    (void)node;
+    (void)id;
+    (void)t_data;
+    (void)flags;
+    (void)itemdesc;
+    return true;
   }
   virtual Bool TranslateDescID(GeListNode* node, const DescID& id, DescID& res_id, C4DAtom*& res_at) {
-    (void)node; (void)id; (void)res_id; (void)res_at; return false;
+    (void)node;
+    (void)id;
+    (void)res_id;
+    (void)res_at;
+    return false;
   }
   virtual Bool IsDocumentRelated(const GeListNode* node, Bool& docrelated) const {
-    (void)node; docrelated = false; return false;
+    (void)node;
+    docrelated = false;
+    return false;
   }
 };
 
 class TagData : public NodeData {
  public:
   virtual Bool Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, void* bh) {
-    (void)tag; (void)op; (void)bd; (void)bh; return true;
+    (void)tag;
+    (void)op;
+    (void)bd;
+    (void)bh;
+    return true;
   }
   // Called on every evaluation of the scene for every expression tag of this kind.
   virtual EXECUTIONRESULT Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt, Int32 priority,
                                   EXECUTIONFLAGS flags) {
-    (void)tag; (void)doc; (void)op; (void)bt; (void)priority; (void)flags; return EXECUTIONRESULT::OK;
+    (void)tag;
+    (void)doc;
+    (void)op;
+    (void)bt;
+    (void)priority;
+    (void)flags;
+    return EXECUTIONRESULT::OK;
   }
-  virtual Bool AddToExecution(BaseTag* tag, void* list) { (void)tag; (void)list; return false; }
+  virtual Bool AddToExecution(BaseTag* tag, void* list) {
+    (void)tag;
+    (void)list;
+    return false;
+  }
   virtual Bool GetModifiedObjects(BaseTag* tag, BaseDocument* doc, BaseObject** op, Bool& pluginTag, void* bc) {
-    (void)tag; (void)doc; (void)op; (void)pluginTag; (void)bc; return false;
+    (void)tag;
+    (void)doc;
+    (void)op;
+    (void)pluginTag;
+    (void)bc;
+    return false;
   }
 };
 
 class CommandData : public BaseData {
  public:
-  virtual Bool Execute(BaseDocument* doc) { (void)doc; return true; }
-  virtual Bool ExecuteSubID(BaseDocument* doc, Int32 subid) { (void)doc; (void)subid; return false; }
-  virtual Bool ExecuteOptionID(BaseDocument* doc) { (void)doc; return false; }
-  virtual Int32 GetState(BaseDocument* doc) { (void)doc; return 1; }  // enabled
-  virtual Bool GetSubContainer(BaseDocument* doc, BaseContainer& submenu) { (void)doc; (void)submenu; return false; }
-  virtual Bool RestoreLayout(void* secret) { (void)secret; return false; }
-  virtual Bool GetScriptName(String& name) { (void)name; return false; }
-  virtual Bool Message(Int32 type, void* data) { (void)type; (void)data; return false; }
+  virtual Bool Execute(BaseDocument* doc) {
+    (void)doc;
+    return true;
+  }
+  virtual Bool ExecuteSubID(BaseDocument* doc, Int32 subid) {
+    (void)doc;
+    (void)subid;
+    return false;
+  }
+  virtual Bool ExecuteOptionID(BaseDocument* doc) {
+    (void)doc;
+    return false;
+  }
+  virtual Int32 GetState(BaseDocument* doc) {
+    (void)doc;
+    return 1;
+  }  // enabled
+  virtual Bool GetSubContainer(BaseDocument* doc, BaseContainer& submenu) {
+    (void)doc;
+    (void)submenu;
+    return false;
+  }
+  virtual Bool RestoreLayout(void* secret) {
+    (void)secret;
+    return false;
+  }
+  virtual Bool GetScriptName(String& name) {
+    (void)name;
+    return false;
+  }
+  virtual Bool Message(Int32 type, void* data) {
+    (void)type;
+    (void)data;
+    return false;
+  }
 };
 
 using DataAllocator = NodeData*();

@@ -14,8 +14,8 @@
 class String {
  public:
   String() = default;
-  String(const char* utf8);  // NOLINT(google-explicit-constructor): literals are texts
-  String(std::string_view utf8);  // NOLINT(google-explicit-constructor)
+  String(const char* utf8);         // NOLINT(google-explicit-constructor): literals are texts
+  String(std::string_view utf8);    // NOLINT(google-explicit-constructor)
   String(const std::string& utf8);  // NOLINT(google-explicit-constructor)
 
   static String IntToString(Int32 v);

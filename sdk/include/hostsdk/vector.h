@@ -21,9 +21,24 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(Float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(Float s) const { return {x / s, y / s, z / s}; }
-  constexpr Vec3& operator+=(const Vec3& b) { x += b.x; y += b.y; z += b.z; return *this; }
-  constexpr Vec3& operator-=(const Vec3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-  constexpr Vec3& operator*=(Float s) { x *= s; y *= s; z *= s; return *this; }
+  constexpr Vec3& operator+=(const Vec3& b) {
+    x += b.x;
+    y += b.y;
+    z += b.z;
+    return *this;
+  }
+  constexpr Vec3& operator-=(const Vec3& b) {
+    x -= b.x;
+    y -= b.y;
+    z -= b.z;
+    return *this;
+  }
+  constexpr Vec3& operator*=(Float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   constexpr Bool operator==(const Vec3& b) const { return x == b.x && y == b.y && z == b.z; }
   constexpr Bool operator!=(const Vec3& b) const { return !(*this == b); }
 
@@ -68,7 +83,11 @@ struct Mat3 {
 
   // Normalises the three axes; a zero axis stays zero.
   void Normalize();
-  Mat3 GetNormalized() const { Mat3 m = *this; m.Normalize(); return m; }
+  Mat3 GetNormalized() const {
+    Mat3 m = *this;
+    m.Normalize();
+    return m;
+  }
   // Inverse of an affine matrix (axes need not be orthogonal); a singular matrix gives the identity.
   Mat3 operator~() const;
 };
