@@ -568,6 +568,15 @@ TEST_F(PresetButtons, TypedPresetPathReappliesTheChosenPresetFromTheNewFolder) {
   EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.8);
   EXPECT_EQ(data->GetInt32(APPLIED_PRESET_INDEX), 0);
 
+  // A menu value that is no place in the new lists applies nothing and reads outside nothing.
+  for (const Float chosen : {-1.0, -0.5, std::nan(""), 2.0, 1e12}) {
+    SCOPED_TRACE(chosen);
+    data->SetFloat(PRESET, chosen);
+    data->SetFloat(POSITION_SLOW, 0.1);
+    ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(F(typed).GetString())));
+    EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.1);
+  }
+
   // A chosen file that is gone once the lists are built applies nothing and leaves the menu on
   // Custom (a tag whose lists lose the file right after listing shows it).
   ASSERT_TRUE(RegisterTagPlugin(kVanishingTag, "Vanishing", TAG_VISIBLE | TAG_EXPRESSION, &VanishingTag::Alloc,
