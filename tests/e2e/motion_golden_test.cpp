@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../golden_hash.h"
+#include "example_scene.h"
 #include "module_fixture.h"
 #include "scene_doc.h"
 #include "scene_file.h"
@@ -26,20 +27,12 @@ class Example : public ModuleHostTest {
 
   // Builds the example's document as vchost does and finds its cameras.
   void Load(const std::string& name) {
-    const vchost::ParseResult parsed = vchost::LoadSceneFile(std::string(VC_EXAMPLES) + "/" + name);
-    ASSERT_TRUE(parsed.scene.has_value()) << parsed.error.Format();
-    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
-    ASSERT_NE(built.doc, nullptr) << built.error.Format();
-    doc = built.doc;
-    const vchost::ObjectIndex index(doc, built.refs);
-    std::string error;
-    camera = index.Find("VorbinCam", &error);
-    input = index.Find("Input Camera", &error);
-    ASSERT_NE(camera, nullptr) << error;
-    ASSERT_NE(input, nullptr) << error;
-    BaseTag* tag = camera->GetTag(TAG_PLUGIN_ID);
-    ASSERT_NE(tag, nullptr);
-    data = tag->GetDataInstance();
+    ExampleScene s;
+    ASSERT_NO_FATAL_FAILURE(LoadExample(name, &s));
+    doc = s.doc;
+    camera = s.camera;
+    input = s.input;
+    data = s.tag->GetDataInstance();
   }
 
   Int32 FirstFrame() const { return doc->GetMinTime().GetFrame(doc->GetFps()); }
