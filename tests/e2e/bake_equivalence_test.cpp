@@ -38,20 +38,10 @@ Float AngleGap(const Vector& a, const Vector& b) {
   return worst;
 }
 
-class BakeEquivalence : public ModuleHostTest {
+class BakeEquivalence : public ExampleTest {
  protected:
-  void SetUp() override {
-    ModuleHostTest::SetUp();
-    ASSERT_TRUE(PluginStart());
-  }
-
   void Load(const std::string& name) {
-    ExampleScene s;
-    ASSERT_NO_FATAL_FAILURE(LoadExample(name, &s));
-    doc = s.doc;
-    camera = s.camera;
-    input = s.input;
-    tag = s.tag;
+    ASSERT_NO_FATAL_FAILURE(ExampleTest::Load(name));
     vc = tag->GetNodeData<VorbinCamClass>();
   }
 
@@ -118,10 +108,6 @@ class BakeEquivalence : public ModuleHostTest {
     return out;
   }
 
-  BaseDocument* doc = nullptr;
-  BaseObject* camera = nullptr;
-  BaseObject* input = nullptr;
-  BaseTag* tag = nullptr;
   VorbinCamClass* vc = nullptr;
 };
 

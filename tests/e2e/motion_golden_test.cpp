@@ -18,21 +18,11 @@
 
 namespace {
 
-class Example : public ModuleHostTest {
+class Example : public ExampleTest {
  protected:
-  void SetUp() override {
-    ModuleHostTest::SetUp();
-    ASSERT_TRUE(PluginStart());
-  }
-
-  // Builds the example's document as vchost does and finds its cameras.
   void Load(const std::string& name) {
-    ExampleScene s;
-    ASSERT_NO_FATAL_FAILURE(LoadExample(name, &s));
-    doc = s.doc;
-    camera = s.camera;
-    input = s.input;
-    data = s.tag->GetDataInstance();
+    ASSERT_NO_FATAL_FAILURE(ExampleTest::Load(name));
+    data = tag->GetDataInstance();
   }
 
   Int32 FirstFrame() const { return doc->GetMinTime().GetFrame(doc->GetFps()); }
@@ -44,9 +34,6 @@ class Example : public ModuleHostTest {
     return v.GetFloat();
   }
 
-  BaseDocument* doc = nullptr;
-  BaseObject* camera = nullptr;
-  BaseObject* input = nullptr;
   BaseContainer* data = nullptr;
 };
 
