@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bake_rig.h"
+#include "example_scene.h"
 #include "module_fixture.h"
 #include "scene_doc.h"
 #include "scene_file.h"
@@ -37,27 +38,10 @@ Float AngleGap(const Vector& a, const Vector& b) {
   return worst;
 }
 
-class BakeEquivalence : public ModuleHostTest {
+class BakeEquivalence : public ExampleTest {
  protected:
-  void SetUp() override {
-    ModuleHostTest::SetUp();
-    ASSERT_TRUE(PluginStart());
-  }
-
   void Load(const std::string& name) {
-    const vchost::ParseResult parsed = vchost::LoadSceneFile(std::string(VC_EXAMPLES) + "/" + name);
-    ASSERT_TRUE(parsed.scene.has_value()) << parsed.error.Format();
-    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
-    ASSERT_NE(built.doc, nullptr) << built.error.Format();
-    doc = built.doc;
-    const vchost::ObjectIndex index(doc, built.refs);
-    std::string error;
-    camera = index.Find("VorbinCam", &error);
-    input = index.Find("Input Camera", &error);
-    ASSERT_NE(camera, nullptr) << error;
-    ASSERT_NE(input, nullptr) << error;
-    tag = camera->GetTag(TAG_PLUGIN_ID);
-    ASSERT_NE(tag, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExampleTest::Load(name));
     vc = tag->GetNodeData<VorbinCamClass>();
   }
 
@@ -124,10 +108,6 @@ class BakeEquivalence : public ModuleHostTest {
     return out;
   }
 
-  BaseDocument* doc = nullptr;
-  BaseObject* camera = nullptr;
-  BaseObject* input = nullptr;
-  BaseTag* tag = nullptr;
   VorbinCamClass* vc = nullptr;
 };
 

@@ -13,15 +13,13 @@
 #include "module_fixture.h"
 #include "scene_doc.h"
 #include "scene_file.h"
+#include "vchost_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Row {
-  int frame = 0;
-  std::vector<double> values;  // x, y, z, h, p, b, focal, focus
-};
+using e2e::Row;
 
 class BakeVchost : public ModuleHostTest {
  protected:
@@ -29,28 +27,10 @@ class BakeVchost : public ModuleHostTest {
   int Run(const std::string& args) {
     const fs::path csv = scratch_ / "rows.csv";
     fs::remove(csv);
-    const std::string cmd = "cd \"" + scratch_.string() + "\" && \"" + VCHOST + "\" --prefs prefs " + args +
-                            " --csv rows.csv > out.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream o(scratch_ / "out.txt");
-    std::stringstream text;
-    text << o.rdbuf();
-    output_ = text.str();
-    rows_.clear();
-    std::ifstream in(csv);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-      std::stringstream s(line);
-      std::string cell;
-      Row r;
-      std::getline(s, cell, ',');  // camera
-      std::getline(s, cell, ',');
-      r.frame = std::stoi(cell);
-      while (std::getline(s, cell, ',')) r.values.push_back(std::stod(cell));
-      rows_.push_back(r);
-    }
-    return status;
+    const e2e::Result r = e2e::RunVchost(VCHOST, scratch_, args + " --csv rows.csv", e2e::Streams::kTogether);
+    output_ = r.out;
+    rows_ = e2e::ReadRows(csv);
+    return r.rc;
   }
 
   // The camera's tracks in the scene file's document, built in-process.

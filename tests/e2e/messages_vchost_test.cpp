@@ -14,45 +14,23 @@
 #include <vector>
 
 #include "host/hyperfile.h"
+#include "vchost_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using e2e::HasLinesInOrder;
+using e2e::Quoted;
+using e2e::ReadText;
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-// Each of `lines` starts a line of text, in this order.
-::testing::AssertionResult HasLinesInOrder(const std::string& text, const std::vector<std::string>& lines) {
-  std::istringstream in(text);
-  std::string line;
-  size_t next = 0;
-  while (next < lines.size() && std::getline(in, line))
-    if (line.rfind(lines[next], 0) == 0) ++next;
-  if (next == lines.size()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no line starting \"" << lines[next] << "\" (in order) in:\n" << text;
-}
-
-class TagActions : public ::testing::Test {
+class TagActions : public e2e::ScratchTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vc_messages_e2e_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "prefs");
+    ScratchTest::SetUp();
     fs::create_directories(dir_ / "bin");
     fs::copy_file(VCHOST, dir_ / "bin" / "vchost");
     fs::permissions(dir_ / "bin" / "vchost", fs::perms::owner_all, fs::perm_options::add);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The module beside vchost (installed with the application), or in the user's plug-ins folder.
@@ -63,24 +41,12 @@ class TagActions : public ::testing::Test {
     return to;
   }
 
-  struct Result {
-    int rc = -1;
-    std::string out;
-    std::string err;
-  };
+  using Result = e2e::Result;
 
   Result Run(const std::string& scene) const {
     const fs::path file = dir_ / "scene.json";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << scene;
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const std::string cmd = Quoted(dir_ / "bin" / "vchost") + " --prefs " + Quoted(dir_ / "prefs") + " run " +
-                            Quoted(file) + " >" + Quoted(out) + " 2>" + Quoted(err);
-    const int status = std::system(cmd.c_str());
-    Result r;
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(out);
-    r.err = ReadText(err);
-    return r;
+    e2e::WriteText(file, scene);
+    return e2e::RunVchost(dir_ / "bin" / "vchost", dir_, "run " + Quoted(file));
   }
 
   // A preset file as Save writes it (name and one marked value), through the host's own writer.
@@ -97,8 +63,6 @@ class TagActions : public ::testing::Test {
     host::ReadHyperFile(Filename(path.string().c_str()), HYPERFILE_IDENT_TEMP, &bc);
     return bc;
   }
-
-  fs::path dir_;
 };
 
 // The tag dumps of vchost's output, each from its header line to the next bracketed line.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../golden_hash.h"
+#include "example_scene.h"
 #include "module_fixture.h"
 #include "scene_doc.h"
 #include "scene_file.h"
@@ -17,28 +18,10 @@
 
 namespace {
 
-class Example : public ModuleHostTest {
+class Example : public ExampleTest {
  protected:
-  void SetUp() override {
-    ModuleHostTest::SetUp();
-    ASSERT_TRUE(PluginStart());
-  }
-
-  // Builds the example's document as vchost does and finds its cameras.
   void Load(const std::string& name) {
-    const vchost::ParseResult parsed = vchost::LoadSceneFile(std::string(VC_EXAMPLES) + "/" + name);
-    ASSERT_TRUE(parsed.scene.has_value()) << parsed.error.Format();
-    const vchost::BuildResult built = vchost::BuildDocument(*parsed.scene);
-    ASSERT_NE(built.doc, nullptr) << built.error.Format();
-    doc = built.doc;
-    const vchost::ObjectIndex index(doc, built.refs);
-    std::string error;
-    camera = index.Find("VorbinCam", &error);
-    input = index.Find("Input Camera", &error);
-    ASSERT_NE(camera, nullptr) << error;
-    ASSERT_NE(input, nullptr) << error;
-    BaseTag* tag = camera->GetTag(TAG_PLUGIN_ID);
-    ASSERT_NE(tag, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExampleTest::Load(name));
     data = tag->GetDataInstance();
   }
 
@@ -51,9 +34,6 @@ class Example : public ModuleHostTest {
     return v.GetFloat();
   }
 
-  BaseDocument* doc = nullptr;
-  BaseObject* camera = nullptr;
-  BaseObject* input = nullptr;
   BaseContainer* data = nullptr;
 };
 

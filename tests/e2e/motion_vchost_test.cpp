@@ -10,51 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "vchost_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Row {
-  std::string camera;
-  int frame = 0;
-  std::vector<double> values;  // x, y, z, h, p, b, focal, focus
-};
+using e2e::Row;
 
-class Vchost : public ::testing::Test {
+class Vchost : public e2e::ScratchTest {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = fs::path(VC_BINARY_DIR) / "test-scratch" / info->test_suite_name() / info->name();
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_ / "prefs");
-  }
-
-  // Runs vchost with `args` and answers its exit status; the CSV rows land in rows_.
+  // Runs vchost with `args` and answers its exit code; the CSV rows land in rows_.
   int Run(const std::string& args) {
-    const fs::path csv = scratch_ / "rows.csv";
-    const fs::path out = scratch_ / "out.txt";
+    const fs::path csv = dir_ / "rows.csv";
     fs::remove(csv);
-    const std::string cmd = std::string("\"") + VCHOST + "\" --prefs \"" + (scratch_ / "prefs").string() + "\" " +
-                            args + " --csv \"" + csv.string() + "\" > \"" + out.string() + "\" 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream o(out);
-    output_.clear();
-    for (std::string text; std::getline(o, text);) output_ += text + "\n";
-    rows_.clear();
-    std::ifstream in(csv);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-      std::stringstream s(line);
-      Row r;
-      std::string cell;
-      std::getline(s, r.camera, ',');
-      std::getline(s, cell, ',');
-      r.frame = std::stoi(cell);
-      while (std::getline(s, cell, ',')) r.values.push_back(std::stod(cell));
-      rows_.push_back(r);
-    }
-    return status;
+    const e2e::Result r = e2e::RunVchost(VCHOST, dir_, args + " --csv " + e2e::Quoted(csv), e2e::Streams::kTogether);
+    output_ = r.out;
+    rows_ = e2e::ReadRows(csv);
+    return r.rc;
   }
 
   std::vector<int> Frames() const {
@@ -65,7 +38,6 @@ class Vchost : public ::testing::Test {
 
   static std::string Example(const char* name) { return std::string("\"") + VC_EXAMPLES + "/" + name + "\""; }
 
-  fs::path scratch_;
   std::string output_;
   std::vector<Row> rows_;
 };

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "vchost_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using e2e::ReadText;
 
 // The entries of a printed container ("  ID  TYPE  VALUE" lines), by ID.
 std::map<int, std::string> Entries(const std::string& printed) {
@@ -48,23 +45,13 @@ std::vector<std::string> RowsOf(const std::string& out) {
   return rows;
 }
 
-class Newcomer : public ::testing::Test {
+class Newcomer : public e2e::ScratchTest {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = fs::path(VC_BINARY_DIR) / "test-scratch" / info->test_suite_name() / info->name();
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_ / "prefs");
-  }
-
-  // vchost with `args`; the exit status, stdout and stderr together in out_.
+  // vchost with `args`; the exit code, stdout and stderr together in out_.
   int Run(const std::string& args) {
-    const fs::path out = scratch_ / "out.txt";
-    const std::string cmd = std::string("\"") + VCHOST + "\" --prefs \"" + (scratch_ / "prefs").string() + "\" " +
-                            args + " > \"" + out.string() + "\" 2>&1";
-    const int status = std::system(cmd.c_str());
-    out_ = ReadText(out);
-    return status;
+    const e2e::Result r = e2e::RunVchost(VCHOST, dir_, args, e2e::Streams::kTogether);
+    out_ = r.out;
+    return r.rc;
   }
 
   // The example with its actions replaced by `actions` (JSON text), written to the scratch folder.
@@ -73,7 +60,7 @@ class Newcomer : public ::testing::Test {
     const size_t at = text.find("\"actions\"");
     EXPECT_NE(at, std::string::npos);
     text = text.substr(0, at) + "\"actions\": " + actions + "\n}\n";
-    const fs::path p = scratch_ / name;
+    const fs::path p = dir_ / name;
     std::ofstream(p) << text;
     return "\"" + p.string() + "\"";
   }
@@ -89,7 +76,6 @@ class Newcomer : public ::testing::Test {
     return first(first(fs::path(VC_PRESETS)));
   }
 
-  fs::path scratch_;
   std::string out_;
 };
 

@@ -17,18 +17,14 @@
 #include "host/scene.h"
 #include "scene_doc.h"
 #include "testmodule_ids.h"
+#include "vchost_run.h"
 
 namespace vchost {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using e2e::ReadText;
 
 // The whole document as text, written with the host's own calls (not the capture code), links as
 // positions in the object walk, floats in hex so any change of a bit shows.

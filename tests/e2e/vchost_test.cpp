@@ -14,23 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "vchost_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using e2e::HasLinesInOrder;
+using e2e::Quoted;
+using e2e::ReadText;
+using e2e::WriteText;
 
 // The rows of vchost's output: every line that is not a bracketed message.
 std::string Rows(const std::string& out) {
@@ -41,56 +34,17 @@ std::string Rows(const std::string& out) {
   return rows;
 }
 
-// Each of `lines` starts a line of text, in this order.
-::testing::AssertionResult HasLinesInOrder(const std::string& text, const std::vector<std::string>& lines) {
-  std::istringstream in(text);
-  std::string line;
-  size_t next = 0;
-  while (next < lines.size() && std::getline(in, line))
-    if (line.rfind(lines[next], 0) == 0) ++next;
-  if (next == lines.size()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no line starting \"" << lines[next] << "\" (in order) in:\n" << text;
-}
-
-class Vchost : public ::testing::Test {
+class Vchost : public e2e::ScratchTest {
  protected:
-  struct Result {
-    int rc = -1;
-    std::string out;
-    std::string err;
-  };
+  using Result = e2e::Result;
 
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vchost_e2e_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "prefs");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // Runs vchost with its own preferences folder (so nothing of the user's is read or written).
-  Result Run(const std::string& args) const {
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const std::string cmd = std::string(VCHOST) + " --prefs " + Quoted(dir_ / "prefs") + " " + args + " >" +
-                            Quoted(out) + " 2>" + Quoted(err);
-    const int status = std::system(cmd.c_str());
-    Result r;
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(out);
-    r.err = ReadText(err);
-    return r;
-  }
+  Result Run(const std::string& args) const { return e2e::RunVchost(VCHOST, dir_, args); }
 
   fs::path Scene(const std::string& name, const std::string& text) const {
     const fs::path p = dir_ / name;
     WriteText(p, text);
     return p;
   }
-
-  fs::path dir_;
 };
 
 const fs::path kScenes = fs::path(VC_SOURCE_DIR) / "tests" / "e2e" / "scenes";

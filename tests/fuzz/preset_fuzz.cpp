@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CameraLoader.h"
+#include "fuzz_scratch.h"
 #include "host/host.h"
 #include "tag/ParamTable.h"
 #include "tag/PresetFiles.h"
@@ -55,12 +56,6 @@ struct Scratch {
 };
 
 Scratch* g_scratch = nullptr;
-
-// At exit only the scratch folder goes: the host's own statics may be gone by then.
-void EndScratch() {
-  std::error_code ec;
-  fs::remove_all(g_scratch->folder, ec);
-}
 
 // A tag's container as a new tag holds it: every parameter of the description table with its
 // default and type, and some state beside them.
@@ -119,16 +114,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::Host& h = host::Host::Get();
   h.Install();
   g_scratch = new Scratch;
-  std::string pattern = (fs::temp_directory_path() / "vc_preset_fuzz_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  g_scratch->folder = pattern;
-  fs::create_directories(g_scratch->folder / "prefs");
-  h.env.prefsFolder = Filename(String((g_scratch->folder / "prefs").string()));
+  g_scratch->folder = StartFuzzScratch("vc_preset_fuzz");
+  if (g_scratch->folder.empty()) return 1;
   g_scratch->file = Filename(String((g_scratch->folder / "00_Fuzz").string()));
   g_scratch->tag = static_cast<VorbinCamClass*>(VorbinCamClass::Alloc());
   if (g_scratch->tag == nullptr) return 1;
   g_scratch->start = StartValues();
-  std::atexit(EndScratch);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_scratch.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/scene.h"
@@ -37,13 +38,6 @@ struct Session {
 
 Session* g_session = nullptr;
 
-// At exit only the scratch folder goes: the host's own statics may be gone by then, so the
-// module stays loaded (every document was freed after its input).
-void EndSession() {
-  std::error_code ec;
-  fs::remove_all(g_session->scratch, ec);
-}
-
 // What `vchost save` writes of the document.
 std::string Saved(BaseDocument* doc, const vchost::RefMap& refs) {
   std::vector<std::string> warnings;
@@ -65,26 +59,23 @@ vchost::BuildResult Load(std::string_view text, const char* what) {
 
 }  // namespace
 
-// Leaks are looked for after every input. At exit the module stays loaded (see EndSession), and
-// what it registered dies with the host's statics, which a check at exit would call a leak.
+// Leaks are looked for after every input. At exit the module stays loaded (every document was freed
+// after its input), and what it registered dies with the host's statics, which a check at exit
+// would call a leak.
 extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::Host& h = host::Host::Get();
   h.Install();
   g_session = new Session;
-  std::string pattern = (fs::temp_directory_path() / "vc_scene_fuzz_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  g_session->scratch = pattern;
+  g_session->scratch = StartFuzzScratch("vc_scene_fuzz");
+  if (g_session->scratch.empty()) return 1;
   g_session->scenePath = (g_session->scratch / "scene.json").string();
-  fs::create_directories(g_session->scratch / "prefs");
-  h.env.prefsFolder = Filename(String((g_session->scratch / "prefs").string()));
   std::string error;
   if (!g_session->loader.Load(Filename(String(VC_PLUGIN_DIR "/VorbinCam/VorbinCam.so")), &error)) {
     std::fprintf(stderr, "scene_fuzz: %s\n", error.c_str());
     return 1;
   }
-  std::atexit(EndSession);
   return 0;
 }
 

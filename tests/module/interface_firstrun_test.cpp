@@ -9,6 +9,7 @@
 #include "host/hyperfile.h"
 #include "host/system.h"
 #include "interface_fixture.h"
+#include "preset_fixture.h"
 #include "tag/PresetFiles.h"
 #include "tag/PresetIds.h"
 
@@ -64,16 +65,7 @@ class FirstRun : public InterfaceTest {
   fs::path WritePreset(const char* category, const char* file, const char* name, const BaseContainer& values) {
     const fs::path dir = module_ / "res" / "Presets" / category;
     fs::create_directories(dir);
-    BaseContainer bc;
-    if (name != nullptr) bc.SetString(PRESET_NAME, String(name));
-    bc.SetFloat(PRESET_FORMAT_VERSION, 1.015);
-    for (Int32 i = 0; i < values.GetCount(); ++i) {
-      Int32 id = 0;
-      const GeData* v = nullptr;
-      values.GetIndex(i, &id, &v);
-      bc.SetData(id, *v);
-      bc.SetBool(-id, true);
-    }
+    const BaseContainer bc = MarkedPreset(name, values);
     EXPECT_TRUE(WritePresetFile(F(dir / file), bc));
     return dir / file;
   }

@@ -21,16 +21,27 @@
 
 namespace fs = std::filesystem;
 
-// A named preset carrying only the entries given (each marked).
-inline BaseContainer NamedPreset(const char* name, std::initializer_list<std::pair<Int32, GeData>> values = {}) {
+// A preset carrying only the entries of `values`, each marked with a true Bool at its negative
+// ID; named unless `name` is null.
+inline BaseContainer MarkedPreset(const char* name, const BaseContainer& values) {
   BaseContainer bc;
-  bc.SetString(PRESET_NAME, String(name));
+  if (name != nullptr) bc.SetString(PRESET_NAME, String(name));
   bc.SetFloat(PRESET_FORMAT_VERSION, PRESET_FORMAT);
-  for (const auto& [id, v] : values) {
-    bc.SetData(id, v);
+  for (Int32 i = 0; i < values.GetCount(); ++i) {
+    Int32 id = 0;
+    const GeData* v = nullptr;
+    values.GetIndex(i, &id, &v);
+    bc.SetData(id, *v);
     bc.SetBool(-id, true);
   }
   return bc;
+}
+
+// A named preset carrying only the entries given (each marked).
+inline BaseContainer NamedPreset(const char* name, std::initializer_list<std::pair<Int32, GeData>> values = {}) {
+  BaseContainer entries;
+  for (const auto& [id, v] : values) entries.SetData(id, v);
+  return MarkedPreset(name, entries);
 }
 
 class PresetTest : public ::testing::Test {
