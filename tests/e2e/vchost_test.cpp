@@ -348,9 +348,6 @@ TEST_F(Vchost, PrintsAPresetFilesContainer) {
 // The VorbinCam module's camera loader: a command run by name, its question answered from the
 // scene's queue (and No without an answer), undo, the new tag's container and the saved links.
 TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
-#ifndef VC_VORBINCAM_MODULE
-  GTEST_SKIP() << "the VorbinCam module is not part of this build";
-#endif
   const fs::path scene = Scene("loader.json", R"({
     "objects": [{"type": "cube", "name": "Box"}],
     "document": {"activeObject": "Box"},
@@ -428,9 +425,6 @@ std::vector<std::string> MenuEntries(const std::string& out, const std::string& 
 // The real tag: the catalogue of the built-in presets, a preset chosen by its category's and its
 // own name as a user would, the values it brings, and a bare number for a time as whole frames.
 TEST_F(Vchost, ChoosesABuiltInPresetOfTheRealTagByName) {
-#ifndef VC_VORBINCAM_MODULE
-  GTEST_SKIP() << "the VorbinCam module is not part of this build";
-#endif
   const std::string objects = R"("objects": [{"type": "camera", "name": "Input", "position": [0, 150, -600]},
       {"type": "camera", "name": "Camera", "tags": [{"type": "VorbinCam", "params": {"6001": {"link": "Input"}, "6038": 12}}]}])";
   const Result first = Run("run " + Quoted(Scene("list.json", "{" + objects + R"(, "actions": [
