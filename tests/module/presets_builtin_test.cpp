@@ -132,35 +132,59 @@ TEST_F(BuiltinLibraryTest, EveryBuiltFileReadsBackAsItsSource) {
   }
 }
 
-// The source is checked before anything is written: each fault is refused with its place.
+// The place of byte `at` in `text` as an error gives it: "LINE:COLUMN: ", both counted from 1.
+std::string PlaceOf(const std::string& text, size_t at) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < at && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
+// The source is checked before anything is written: each fault is refused with its place, the
+// line and column of the value at fault as vchost gives them for a scene.
 TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
   std::ifstream in(VC_SOURCE_DIR "/presets/builtin.json");
   std::stringstream whole;
   whole << in.rdbuf();
   const std::string good = whole.str();
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string s = good;
-    const size_t at = s.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-  };
   struct Case {
     std::string text;
     const char* says;
+    std::string place;  // "LINE:COLUMN: " of the fault, empty where the test does not pin it
   };
+  // The source with the first `from` replaced by `to`; the fault's place is `shift` bytes into it
+  // (kNoPlace: not pinned).
+  constexpr size_t kNoPlace = std::string::npos;
+  auto replaced = [&](const std::string& from, const std::string& to, const char* says, size_t shift) {
+    std::string s = good;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return Case{s, says, ""};
+    s.replace(at, from.size(), to);
+    return Case{s, says, shift == kNoPlace ? "" : PlaceOf(s, at + shift)};
+  };
+  const std::string seed = "\"SEED\": ";
   const Case cases[] = {
-      {replaced("\"SEED\": 12345", "\"SEED\": 12345.5"), "whole number"},
-      {replaced("\"SEED\": 12345", "\"SEED\": 100000"), "limits"},
-      {replaced("\"SHAKE_SMOOTH\": 0.25", "\"SHAKE_SMOOTH\": 1.5"), "limits"},
-      {replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": 0"), "true or false"},
-      {replaced("\"ENABLE_JOLT\": false,", ""), "ENABLE_JOLT is missing"},
-      {replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": false, \"OVERALL_SCALE\": 1.0"), "no parameter"},
-      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"Calm Walk\""), "second preset"},
-      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"../x\""), "preset name"},
-      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"\""), "preset name"},
-      {replaced("\"JOLT_CUSTOM_TRIGGER\": \"Numbers seperated by commas\"", "\"JOLT_CUSTOM_TRIGGER\": \"\""), "a text"},
-      {good.substr(0, good.size() / 2), ":"},
+      replaced("\"SEED\": 12345", "\"SEED\": 12345.5", "whole number", seed.size()),
+      replaced("\"SEED\": 12345", "\"SEED\": 100000", "limits", seed.size()),
+      replaced("\"SEED\": 12345", "\"SEED\": 12345, \"SEED\": 1", "given twice", 15),
+      replaced("\"SHAKE_SMOOTH\": 0.25", "\"SHAKE_SMOOTH\": 1.5", "limits", 16),
+      replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": 0", "true or false", 15),
+      replaced("\"ENABLE_JOLT\": false,", "", "ENABLE_JOLT is missing", kNoPlace),
+      replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": false, \"OVERALL_SCALE\": 1.0", "no parameter", 22),
+      replaced("\"name\": \"Steady Hold\"", "\"name\": \"Calm Walk\"", "second preset", 8),
+      replaced("\"name\": \"Steady Hold\"", "\"name\": \"../x\"", "preset name", 8),
+      replaced("\"name\": \"Steady Hold\"", "\"name\": \"\"", "preset name", 8),
+      replaced("\"JOLT_CUSTOM_TRIGGER\": \"Numbers seperated by commas\"", "\"JOLT_CUSTOM_TRIGGER\": \"\"", "a text",
+               23),
+      replaced("\"SEED\": 12345", "\"SEED\": 12345 ]", "syntax error", 14),
+      {good.substr(0, good.size() / 2), "syntax error", ""},
   };
   const fs::path scratch = scratch_ / "source.json";
   for (const Case& c : cases) {
@@ -172,7 +196,10 @@ TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
     std::string error;
     EXPECT_FALSE(presetsource::LoadLibrary(scratch.string(), &lib, &error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_NE(error.find(scratch.string()), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(scratch.string() + ":", 0), 0u) << error;
+    if (!c.place.empty()) {
+      EXPECT_EQ(error.rfind(scratch.string() + ":" + c.place, 0), 0u) << error;
+    }
   }
 
   // The compiler empties its output folder first: a renamed or removed preset never lingers.

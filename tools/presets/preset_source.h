@@ -57,7 +57,7 @@ struct SourceCategory {
   std::vector<SourcePreset> presets;
 };
 
-// Reads and checks the source; false and *error ("FILE:LINE: what") when anything is wrong:
+// Reads and checks the source; false and *error ("FILE:LINE:COLUMN: what") when anything is wrong:
 // a missing or unknown field, a parameter missing, repeated or unknown, a value of the wrong
 // kind or outside its limits, an empty or unsafe name, a name repeated within its category.
 bool LoadLibrary(const std::string& path, std::vector<SourceCategory>* out, std::string* error);
