@@ -1,7 +1,9 @@
 #include "preset_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -93,13 +95,34 @@ class Places {
   const std::string& text_;
 };
 
-bool ReadBand(const Json& rms, const char* key, Band* out) {
-  if (!rms.is_object() || !rms.contains(key)) return false;
-  const Json& b = rms[key];
-  if (!b.is_array() || b.size() != 2 || !b[0].is_number() || !b[1].is_number()) return false;
-  out->lo = b[0].get<double>();
-  out->hi = b[1].get<double>();
-  return out->lo >= 0.0 && out->lo < out->hi;
+bool ReadNumber(const Json& j, Float* out) {
+  if (!j.is_number()) return false;
+  *out = j.get<double>();
+  return std::isfinite(*out) && *out >= 0.0;
+}
+
+bool ReadBands(const Json& figures, const char* key, Float* out) {
+  if (!figures.contains(key)) return false;
+  const Json& b = figures[key];
+  if (!b.is_array() || b.size() != 3) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (!ReadNumber(b[i], &out[i])) return false;
+  return true;
+}
+
+// False and *fault (the pointer's last token) when a figure is missing or no number >= 0.
+bool ReadFigures(const Json& f, Figures* out, std::string* fault) {
+  for (const auto& [key, v] : f.items()) {
+    (void)v;
+    if (key != "rotation" && key != "position" && key != "focusDrift" && key != "zoomDrift" && key != "settle")
+      return *fault = key, false;
+  }
+  if (!ReadBands(f, "rotation", out->rotation)) return *fault = "rotation", false;
+  if (!ReadBands(f, "position", out->position)) return *fault = "position", false;
+  if (!f.contains("focusDrift") || !ReadNumber(f["focusDrift"], &out->focusDrift)) return *fault = "focusDrift", false;
+  if (!f.contains("zoomDrift") || !ReadNumber(f["zoomDrift"], &out->zoomDrift)) return *fault = "zoomDrift", false;
+  if (f.contains("settle") && !ReadNumber(f["settle"], &out->settle)) return *fault = "settle", false;
+  return true;
 }
 
 bool ReadParams(const Json& params, const Places& places, const std::string& pointer, const std::string& name,
@@ -200,7 +223,8 @@ bool LoadLibrary(const std::string& path, std::vector<SourceCategory>* out, std:
     if (!e.is_object()) return *error = where + "a preset object expected", false;
     for (const auto& [key, v] : e.items()) {
       (void)v;
-      if (key != "category" && key != "name" && key != "looks" && key != "rms" && key != "params")
+      if (key != "category" && key != "name" && key != "looks" && key != "character" && key != "figures" &&
+          key != "params")
         return *error =
                    places.At(pointer + "/" + vchost::EscapePointerToken(key), true) + "unknown field \"" + key + "\"",
                false;
@@ -218,9 +242,25 @@ bool LoadLibrary(const std::string& path, std::vector<SourceCategory>* out, std:
       return *error = where + p.name + ": \"looks\" must say what it should look like", false;
     p.looks = e["looks"].get<std::string>();
     p.line = vchost::JsonPositions::Find(text, pointer).line;
-    const Json rms = e.contains("rms") ? e["rms"] : Json();
-    if (!ReadBand(rms, "position", &p.position) || !ReadBand(rms, "rotation", &p.rotation))
-      return *error = where + p.name + ": \"rms\" needs \"position\" and \"rotation\" bands [lo, hi]", false;
+    if (!e.contains("figures") || !e["figures"].is_object())
+      return *error = where + p.name + ": a \"figures\" object expected", false;
+    std::string fault;
+    if (!ReadFigures(e["figures"], &p.figures, &fault))
+      return *error = places.At(pointer + "/figures/" + vchost::EscapePointerToken(fault)) + p.name + ": figure \"" +
+                      fault + "\": a number >= 0 expected (rotation and position: three, one per band)",
+             false;
+    if (!e.contains("character") || !e["character"].is_array())
+      return *error = where + p.name + ": a \"character\" list expected", false;
+    for (size_t k = 0; k < e["character"].size(); ++k) {
+      const Json& c = e["character"][k];
+      const bool known = c.is_string() && std::find(std::begin(kLooks), std::end(kLooks),
+                                                    c.get_ref<const std::string&>()) != std::end(kLooks);
+      if (!known)
+        return *error = places.At(pointer + "/character/" + std::to_string(k)) + p.name +
+                        ": a look expected (handheld, gait, buzz, aerial, hits, quake)",
+               false;
+      p.character.push_back(c.get<std::string>());
+    }
     if (!e.contains("params") || !e["params"].is_object())
       return *error = where + p.name + ": a \"params\" object expected", false;
     p.preset.SetString(1002, String(p.name));
