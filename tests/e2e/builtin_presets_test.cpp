@@ -23,7 +23,6 @@ constexpr int kFrames = 600;  // 20 s
 constexpr double kDistance = 600.0;
 constexpr double kFocal = 35.0;
 constexpr double kStill[6] = {0.0, 150.0, -600.0, 0.0, 0.0, 0.0};
-constexpr size_t kFocusSettleIn = 5;  // frames: the focus drift's spring starts from nothing at frame 0
 
 // How close a measured figure must come to the stated one: a share of it, or an absolute floor
 // for the figures near zero (degrees, units, shares).
@@ -41,10 +40,13 @@ constexpr double kGaitShare = 0.5;            // gait: the middle band at least 
 constexpr double kGaitDegrees = 0.1;          // gait: and at least this much, in degrees
 constexpr double kBuzzDegrees = 0.15;         // buzz: the 3-5 Hz band of rotation at least this
 constexpr double kStaticOffsetShare = 1.0;    // aerial: no axis's mean beyond its movement
+constexpr double kAerialSlowShare = 0.5;      // aerial: most of the movement on screen below 0.5 Hz
 constexpr double kHitSettle = 1.0;            // hits: a fifth of the peak within a second
 constexpr double kHitRestShare = 0.5;         // hits: at rest most of the time
 constexpr size_t kEnvelopeFrames = 8;         // hits: the envelope's window
-constexpr double kQuakeAbove = 1.0;           // quake: most variance above this frequency (Hz)
+constexpr double kQuakeAbove = 1.0;           // quake: most rotation variance above this frequency (Hz)
+constexpr double kQuakeShare = 0.5;           // quake: the share above it
+constexpr int kHitsAtLeast = 2;               // hits: that many in 20 s
 constexpr double kDistinct = 0.15;            // two presets differ by more than this on some figure
 constexpr double kCalmRotation = 1.5;         // Calm Walk, every new tag's start: degrees at most
 
@@ -55,8 +57,8 @@ struct Measured {
   double heading = 0, bank = 0;             // degrees, mean removed, all frequencies
   double rotationAll = 0, positionAll = 0;  // degrees, units, mean removed, all frequencies
   double staticOffset = 0;                  // the largest |mean| / std dev of an axis
-  double slowShare = 0;                     // share of the rotation and position variance below 0.5 Hz
-  double aboveOneHz = 0;                    // share of the rotation variance above kQuakeAbove
+  double slowShare = 0;   // share of the movement on screen (rotation at the distance, and position) below 0.5 Hz
+  double aboveOneHz = 0;  // share of the rotation variance above kQuakeAbove
   e2e::Hits hits;
 };
 
@@ -67,12 +69,12 @@ Measured Measure(const Move& m) {
     r.rotation[b] = m.Band(3, band);
     r.position[b] = m.Band(0, band);
   }
-  r.focusDrift = Move::LargestDrift(m.focus, kDistance, kFocusSettleIn);
+  r.focusDrift = Move::LargestDrift(m.focus, kDistance, 0);
   r.zoomDrift = Move::LargestDrift(m.focal, kFocal, 0);
   r.heading = e2e::StdDev(m.axis[3]);
   r.bank = e2e::StdDev(m.axis[5]);
   double rot = 0, pos = 0, slow = 0, all = 0, high = 0;
-  const BandRange everything{0.0, kFps / 2.0}, below{0.0, 0.5}, above{kQuakeAbove, kFps / 2.0};
+  const BandRange everything{0.0, kFps / 2.0}, below{0.0, presetsource::kBands[0].hi}, above{kQuakeAbove, kFps / 2.0};
   for (int a = 0; a < 6; ++a) {
     const double sd = e2e::StdDev(m.axis[a]);
     (a < 3 ? pos : rot) += sd * sd;
@@ -106,6 +108,34 @@ bool Has(const SourcePreset& p, const char* look) {
   for (const std::string& c : p.character)
     if (c == look) return true;
   return false;
+}
+
+// The measure itself, on signals whose figures are known: a sine of amplitude A on a constant
+// offset has the standard deviation A / sqrt(2) in its own band and next to nothing elsewhere.
+TEST(MotionFiguresTest, BandsFindASineInItsOwnBandWhateverItsOffset) {
+  constexpr double kAmplitude = 2.0, kOffset = 50.0, kLeak = 0.02;
+  const double sines[] = {0.25, 1.0, 4.0};  // Hz: one in each band
+  for (int b = 0; b < 3; ++b) {
+    std::vector<double> x;
+    for (int i = 0; i < kFrames; ++i) x.push_back(kOffset + kAmplitude * std::sin(2.0 * M_PI * sines[b] * i / kFps));
+    for (int k = 0; k < 3; ++k) {
+      const BandRange band{presetsource::kBands[k].lo, presetsource::kBands[k].hi};
+      const double sd = std::sqrt(e2e::BandVariance(x, kFps, band));
+      EXPECT_NEAR(sd, k == b ? kAmplitude / std::sqrt(2.0) : 0.0, kLeak * kAmplitude) << sines[b] << " Hz, band " << k;
+    }
+  }
+}
+
+// Two hits that fall linearly to nothing in 15 frames, a third still falling when the play ends.
+TEST(MotionFiguresTest, HitsSettleFromTheirPeakAndRestBetween) {
+  std::vector<double> size(kFrames, 0.1);
+  for (int start : {30, 300, kFrames - 5})
+    for (int i = 0; i < 15 && start + i < kFrames; ++i) size[start + i] = 10.0 * (15 - i) / 15.0;
+  const e2e::Hits h = e2e::FindHits(size, kFps);
+  EXPECT_EQ(h.count, 2);
+  // From the peak to below a fifth of it: 13 frames (2.0 at the 13th is not below).
+  EXPECT_NEAR(h.settle, 13.0 / kFps, 1e-9);
+  EXPECT_NEAR(h.restShare, (kFrames - 2 * 13 - 5) / static_cast<double>(kFrames), 1e-9);
 }
 
 class BuiltinPresetsTest : public e2e::ScratchTest {
@@ -194,15 +224,15 @@ TEST_F(BuiltinPresetsTest, EveryPresetMeasuresItsFiguresAndLooksAsItClaims) {
       }
       if (Has(p, "aerial")) {
         EXPECT_LE(m.staticOffset, kStaticOffsetShare) << who << ": no static offset";
-        EXPECT_GT(m.slowShare, 0.5) << who << ": slow";
+        EXPECT_GT(m.slowShare, kAerialSlowShare) << who << ": slow";
       }
       if (Has(p, "hits")) {
-        EXPECT_GE(m.hits.count, 2) << who << ": hits";
+        EXPECT_GE(m.hits.count, kHitsAtLeast) << who << ": hits";
         EXPECT_LE(m.hits.settle, kHitSettle) << who << ": a hit falls to a fifth within a second";
         EXPECT_GE(m.hits.restShare, kHitRestShare) << who << ": rests between hits";
       }
       if (Has(p, "quake")) {
-        EXPECT_GT(m.aboveOneHz, 0.5) << who << ": a shake mostly above 1 Hz";
+        EXPECT_GT(m.aboveOneHz, kQuakeShare) << who << ": a shake mostly above 1 Hz";
       }
     }
   }
