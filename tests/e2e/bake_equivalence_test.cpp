@@ -196,6 +196,11 @@ constexpr Setting kSettings[] = {
      [](BakeEquivalence& t) { t.UnderAnimatedParents(t.input, 2, true); }},
     {"target_and_focus_under_an_animated_parent", "lookat.json",
      [](BakeEquivalence& t) { t.UnderAnimatedParents(t.Find("Runner"), 1, true); }},
+    {"input_camera_with_an_animated_lens", "jolt.json",
+     [](BakeEquivalence& t) {
+       bakerig::AddTrack(t.input, CAMERA_FOCAL_LENGTH, 0, {{0, 28.0}, {80, 70.0}, {149, 24.0}}, t.doc->GetFps());
+       bakerig::AddTrack(t.input, CAMERA_FOCUS_DISTANCE, 0, {{0, 1500.0}, {149, 300.0}}, t.doc->GetFps());
+     }},
     {"input_lens_switched_away_and_back", "handheld.json", &SwitchedLens},
     // Played, the list holds the first text met and keeps it (the step rebuilds only an empty
     // list): the second key must not change where the jolts fire, in a play or a bake.
