@@ -76,7 +76,8 @@ constexpr const char* kBruteForceBakeFailed =
     "Brute Force Bake could not finish. The camera's keys are as they were before the bake.";
 constexpr const char* kBakeNotGivenBack =
     "The bake could not finish, and the camera's keys could not all be given back. Press Un-Bake to give them back.";
-constexpr const char* kUnBakeFailed = "Un-Bake could not give back all of the camera's keys. Press Un-Bake again to finish.";
+constexpr const char* kUnBakeFailed =
+    "Un-Bake could not give back all of the camera's keys. Press Un-Bake again to finish.";
 constexpr const char* kQuickBakeCannotFollow =
     "Quick Bake cannot follow an object whose parent is moved by an expression. Use Brute Force Bake for this camera.";
 

@@ -223,8 +223,7 @@ Bool QuickBakeCanFollow(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
     if (id != INPUT_CAMERA && id != TARGET_OBJECT && id != FOCUS_OBJECT) continue;
     CCurve* curve = track->GetCurve(CCURVE::CURVE, false);
     for (Int32 i = 0; curve != nullptr && i < curve->GetKeyCount(); ++i) {
-      if (AncestorMovedByExpression(AsSceneObject(curve->GetKey(i)->GetGeData().GetLink(doc))) != nullptr)
-        return false;
+      if (AncestorMovedByExpression(AsSceneObject(curve->GetKey(i)->GetGeData().GetLink(doc))) != nullptr) return false;
     }
   }
   return true;

@@ -67,8 +67,8 @@ Float& Component(Vector& v, Int32 k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z
 // One object of a chain from an object up to its topmost ancestor: its own position, rotation
 // and scale, and the curves that animate each component (null: not animated).
 struct PoseLevel {
-  Vector value[3];     // position, rotation (HPB), scale
-  CCurve* curve[3][3]; // [which][component]
+  Vector value[3];      // position, rotation (HPB), scale
+  CCurve* curve[3][3];  // [which][component]
   Bool animated = false;
 };
 constexpr Int32 kPoseParams[3] = {OBJECT_REL_POSITION, OBJECT_REL_ROTATION, OBJECT_REL_SCALE};

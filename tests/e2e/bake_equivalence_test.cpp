@@ -82,7 +82,8 @@ class BakeEquivalence : public ExampleTest {
     const Int32 fps = doc->GetFps();
     for (Int32 i = 0; i < levels; ++i) {
       const Float k = 1.0 + i;
-      bakerig::AddTrack(parents[i], OBJECT_REL_POSITION, VECTOR_X, {{First(), 0.0}, {Last() / 2, 300.0 * k}, {Last(), -100.0}}, fps);
+      bakerig::AddTrack(parents[i], OBJECT_REL_POSITION, VECTOR_X,
+                        {{First(), 0.0}, {Last() / 2, 300.0 * k}, {Last(), -100.0}}, fps);
       bakerig::AddTrack(parents[i], OBJECT_REL_POSITION, VECTOR_Z, {{First(), 50.0 * k}, {Last(), 400.0}}, fps);
       bakerig::AddTrack(parents[i], OBJECT_REL_ROTATION, VECTOR_X, {{First(), 0.0}, {Last(), 0.8 / k}}, fps);
       bakerig::AddTrack(parents[i], OBJECT_REL_ROTATION, VECTOR_Y, {{First(), 0.1}, {Last(), -0.2}}, fps);
@@ -214,7 +215,9 @@ constexpr Setting kSettings[] = {
      [](BakeEquivalence& t) { t.tag->GetDataInstance()->SetString(JOLT_CUSTOM_TRIGGER, String("0,1,2")); }},
     // The host applies a data key's data: the seed of the key in effect, not the curve's value.
     {"seed_keyed_with_data_keys", "handheld.json",
-     [](BakeEquivalence& t) { KeyTag(t, SEED, {{0, GeData(Int32(12345))}, {100, GeData(Int32(777))}, {180, GeData(Int32(4))}}); }},
+     [](BakeEquivalence& t) {
+       KeyTag(t, SEED, {{0, GeData(Int32(12345))}, {100, GeData(Int32(777))}, {180, GeData(Int32(4))}});
+     }},
 };
 
 class BakeSettings : public BakeEquivalence, public ::testing::WithParamInterface<Setting> {};

@@ -219,12 +219,9 @@ TEST_F(BakeButtons, ABakeThatCannotFinishGivesBackWhatWasThereAndSaysSo) {
   const auto before = bakerig::Tracks(camera);
   host::Host& h = host::Host::Get();
   const Fault faults[] = {
-      {"first baked track", hostsdk::FaultKind::TRACK, 1},
-      {"fifth baked track", hostsdk::FaultKind::TRACK, 5},
-      {"a baked curve", hostsdk::FaultKind::CURVE, 3},
-      {"the first key", hostsdk::FaultKind::KEY, 1},
-      {"a key some frames in", hostsdk::FaultKind::KEY, 50},
-      {"the input's focal length", hostsdk::FaultKind::COUNT, 0},
+      {"first baked track", hostsdk::FaultKind::TRACK, 1},   {"fifth baked track", hostsdk::FaultKind::TRACK, 5},
+      {"a baked curve", hostsdk::FaultKind::CURVE, 3},       {"the first key", hostsdk::FaultKind::KEY, 1},
+      {"a key some frames in", hostsdk::FaultKind::KEY, 50}, {"the input's focal length", hostsdk::FaultKind::COUNT, 0},
   };
   for (Bake b : kBoth) {
     for (const Fault& c : faults) {

@@ -224,7 +224,10 @@ TEST_F(Worker, TriggerTextsFireTheJoltsWhereAPlayFiresThem) {
       {"only a negative frame", "-3", {}, {}},
       {"keyed texts: the first one met is kept", "12", {{0, "5"}, {10, "20"}}, {5}},
       {"keyed texts after the placeholder", "12", {{0, "Numbers seperated by commas"}, {10, "20"}}, {20}},
-      {"keyed: emptied by the placeholder, then built again", "12", {{0, "5,30"}, {10, "numbers seperated by commas"}, {20, "40"}}, {5, 40}},
+      {"keyed: emptied by the placeholder, then built again",
+       "12",
+       {{0, "5,30"}, {10, "numbers seperated by commas"}, {20, "40"}},
+       {5, 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +243,7 @@ TEST_F(Worker, TriggerTextsFireTheJoltsWhereAPlayFiresThem) {
     }
     EXPECT_EQ(fired, c.fired);
     EXPECT_EQ(data->GetString(JOLT_CUSTOM_TRIGGER), String(c.text));  // the copy is the worker's alone
-    EXPECT_TRUE(vc->joltTriggers.IsEmpty());                            // and so is its list
+    EXPECT_TRUE(vc->joltTriggers.IsEmpty());                          // and so is its list
   }
 }
 
@@ -249,10 +252,9 @@ TEST_F(Worker, TriggerTextsFireTheJoltsWhereAPlayFiresThem) {
 TEST_F(Worker, TheTagsTriggerListIsAsItWas) {
   data->SetString(JOLT_CUSTOM_TRIGGER, "33");
   vc->CollectTriggers(data);
-  bakerig::AddDataTrack(tag, JOLT_CUSTOM_TRIGGER,
-                        {{0, GeData(String("25"))}, {10, GeData(String("Numbers seperated by commas"))},
-                         {12, GeData(String("50"))}},
-                        30);
+  bakerig::AddDataTrack(
+      tag, JOLT_CUSTOM_TRIGGER,
+      {{0, GeData(String("25"))}, {10, GeData(String("Numbers seperated by commas"))}, {12, GeData(String("50"))}}, 30);
   ASSERT_TRUE(Run());
   EXPECT_FALSE(At(25).triggered);  // the tag's list (33) was kept over the first text, then emptied
   EXPECT_FALSE(At(33).triggered);
