@@ -70,6 +70,8 @@ struct PoseLevel {
   Vector value[3];      // position, rotation (HPB), scale
   CCurve* curve[3][3];  // [which][component]
   Bool animated = false;
+  Bool turns = false;  // its rotation or scale is animated
+  Matrix local;        // the local matrix of its own values
 };
 constexpr Int32 kPoseParams[3] = {OBJECT_REL_POSITION, OBJECT_REL_ROTATION, OBJECT_REL_SCALE};
 
@@ -95,8 +97,10 @@ class Pose {
         for (Int32 k = 0; k < 3; ++k) {
           level.curve[w][k] = curves.Find(kPoseParams[w], VECTOR_X + k);
           level.animated = level.animated || level.curve[w][k] != nullptr;
+          level.turns = level.turns || (w > 0 && level.curve[w][k] != nullptr);
         }
       }
+      level.local = LocalMatrix(level.value);
       if (!levels_.Append(level)) return false;
       if (level.animated) {
         top = static_cast<Int32>(levels_.GetCount()) - 1;
@@ -119,6 +123,17 @@ class Pose {
   }
 
  private:
+  // Position, HPB rotation and scale as the host makes the local matrix of them.
+  static Matrix LocalMatrix(const Vector (&v)[3]) {
+    Matrix local = HPBToMatrix(v[1], ROTATIONORDER::HPB);
+    local.off = v[0];
+    local.sqmat_v1 = local.sqmat_v1 * v[2].x;
+    local.sqmat_v2 = local.sqmat_v2 * v[2].y;
+    local.sqmat_v3 = local.sqmat_v3 * v[2].z;
+    return local;
+  }
+  // A level's local matrix at t: only what its curves animate is made anew, so a level that
+  // only travels costs its curve reads.
   static Matrix Local(const PoseLevel& level, const BaseTime& t) {
     Vector v[3] = {level.value[0], level.value[1], level.value[2]};
     for (Int32 w = 0; w < 3; ++w) {
@@ -126,11 +141,9 @@ class Pose {
         if (level.curve[w][k] != nullptr) Component(v[w], k) = level.curve[w][k]->GetValue(t);
       }
     }
-    Matrix local = HPBToMatrix(v[1], ROTATIONORDER::HPB);
+    if (level.turns) return LocalMatrix(v);
+    Matrix local = level.local;
     local.off = v[0];
-    local.sqmat_v1 = local.sqmat_v1 * v[2].x;
-    local.sqmat_v2 = local.sqmat_v2 * v[2].y;
-    local.sqmat_v3 = local.sqmat_v3 * v[2].z;
     return local;
   }
   maxon::BaseArray<PoseLevel> levels_;  // the object first, then each parent
