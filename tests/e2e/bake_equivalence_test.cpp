@@ -67,8 +67,9 @@ class BakeEquivalence : public ExampleTest {
     return null;
   }
 
-  // Puts `op` under `levels` nested nulls, each travelling and turning by curves of its own over
-  // the range (and, where `scaled`, growing), so op's global place follows every ancestor.
+  // Puts `op` under `levels` nested nulls, each travelling by curves of its own over the range;
+  // the outermost also turns (and, where `scaled`, grows) and the others stand turned, so op's
+  // global place follows every ancestor.
   void UnderAnimatedParents(BaseObject* op, Int32 levels, Bool scaled) {
     BaseObject* under = nullptr;
     BaseObject* parents[4] = {};
@@ -85,6 +86,10 @@ class BakeEquivalence : public ExampleTest {
       bakerig::AddTrack(parents[i], OBJECT_REL_POSITION, VECTOR_X,
                         {{First(), 0.0}, {Last() / 2, 300.0 * k}, {Last(), -100.0}}, fps);
       bakerig::AddTrack(parents[i], OBJECT_REL_POSITION, VECTOR_Z, {{First(), 50.0 * k}, {Last(), 400.0}}, fps);
+      if (i > 0) {
+        parents[i]->SetParameter(DescID(OBJECT_REL_ROTATION), GeData(Vector(0.3, 0.0, -0.2)));
+        continue;
+      }
       bakerig::AddTrack(parents[i], OBJECT_REL_ROTATION, VECTOR_X, {{First(), 0.0}, {Last(), 0.8 / k}}, fps);
       bakerig::AddTrack(parents[i], OBJECT_REL_ROTATION, VECTOR_Y, {{First(), 0.1}, {Last(), -0.2}}, fps);
       if (scaled) {
