@@ -449,6 +449,7 @@ TEST_F(PresetButtons, ExportAllCopiesTheUserFolderAndWithShiftEveryCategory) {
   WritePresetFile(Category("01_Vehicle") / "00_Car", "Car");
   WritePresetFile(user / "00_Mine", "Mine");
   std::ofstream(user / "notes.txt") << "not a preset";
+  WritePresetFile(user / "01_", "");
   fs::create_directories(user / "Sub");
   const fs::path exports = scratch_ / "plugins" / "VorbinCam" / "Exports";
   fs::create_directories(exports / "User");
@@ -456,7 +457,8 @@ TEST_F(PresetButtons, ExportAllCopiesTheUserFolderAndWithShiftEveryCategory) {
   Select(CATEGORY_USER, PRESET_CUSTOM);
 
   ASSERT_TRUE(Press(EXPORT_ALL));
-  EXPECT_EQ(Files(exports / "User"), (std::vector<std::string>{"00_Mine", "notes.txt"}));
+  // Only what a preset list would list goes out: not the notes, not a file without a name.
+  EXPECT_EQ(Files(exports / "User"), (std::vector<std::string>{"00_Mine"}));
   EXPECT_EQ(ReadFile(exports / "User" / "00_Mine").GetString(PRESET_NAME), String("Mine"));
   EXPECT_FALSE(fs::exists(exports / "User" / "Sub"));
   EXPECT_FALSE(fs::exists(exports / "00_Handheld"));
