@@ -187,7 +187,9 @@ TEST_F(PresetButtons, SaveAmongSeveralFilesOfOneNameOverwritesTheLastListed) {
 
 TEST_F(PresetButtons, SaveRefusesNamesThatAreBlankOrLeaveTheFolder) {
   WritePresetFile(user / "00_Keep", "Keep");
-  for (const char* typed : {"", "   ", "a/b", "../x", "a\\b", "tab\there", "line\nbreak"}) {
+  // Blank also in Unicode's white space (no-break, em and ideographic spaces); C1 controls too.
+  for (const char* typed : {"", "   ", "a/b", "../x", "a\\b", "tab\there", "line\nbreak", "\u00A0", " \u2003\u3000",
+                            "a\u0085b", "x\u009F", "del\x7F"}) {
     SCOPED_TRACE(typed);
     Seen().dialogs.clear();
     Answer(String(typed));
@@ -198,12 +200,115 @@ TEST_F(PresetButtons, SaveRefusesNamesThatAreBlankOrLeaveTheFolder) {
   EXPECT_FALSE(fs::exists(user.parent_path() / "x"));
   EXPECT_FALSE(fs::exists(user / "a"));
 
+  // Other letters and spaces inside a name are fine.
+  Answer(String("\u00A0Caf\u00E9 \u00BD"));
+  EXPECT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(fs::exists(user / "01_\u00A0Caf\u00E9 \u00BD"));
+  fs::remove(user / "01_\u00A0Caf\u00E9 \u00BD");
+
   // A cancelled dialog writes nothing and says nothing.
   Seen().dialogs.clear();
   Answer(std::nullopt);
   EXPECT_TRUE(Press(SAVE_PRESET));
   EXPECT_TRUE(DialogTexts("message").empty());
   EXPECT_EQ(Files(user), std::vector<std::string>{"00_Keep"});
+}
+
+// A written file is the applied preset at once, whatever its place in the menu: a new tag on
+// the first built-in preset (index 0) saving its first user preset (index 0 too) included.
+TEST_F(PresetButtons, SaveRecordsTheWrittenFileAsTheAppliedPreset) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm Walk", "Calm Walk", {{POSITION_SLOW, GeData(0.03)}});
+  Select(0, 0);
+  data->SetInt32(LAST_PRESET, PRESET_CUSTOM);
+  ASSERT_TRUE(host::QueryDescription(tag).ok);
+  ASSERT_EQ(data->GetString(APPLIED_PRESET_NAME), String("00_calm walk"));
+  data->SetFloat(POSITION_SLOW, 0.5);  // set by a script: no edit message
+  host::ClearDirtyFlags(tag);
+
+  Answer(String("Mine"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  ASSERT_TRUE(fs::exists(user / "00_Mine"));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_EQ(data->GetInt32(LAST_PRESET), 0);
+  EXPECT_EQ(data->GetInt32(APPLIED_PRESET_INDEX), 0);
+  EXPECT_EQ(data->GetString(APPLIED_PRESET_NAME), String("00_mine"));
+  EXPECT_NE(host::DirtyFlags(tag) & static_cast<Int32>(DIRTYFLAGS::DESCRIPTION), 0);
+  ASSERT_TRUE(host::QueryDescription(tag).ok);
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.5);
+
+  // The load check finds the preset in place; an edit then departs from it.
+  data->SetBool(FIRST_RUN, false);
+  data->SetBool(PRESET_RECHECK, true);
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_FALSE(data->GetBool(PRESET_MODIFIED));
+  ASSERT_TRUE(host::UserSetParameter(tag, DescID(POSITION_SLOW), GeData(0.7)));
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_TRUE(data->GetBool(PRESET_MODIFIED));
+}
+
+// A save that fails leaves the file as it was and applies nothing of it: the values the user
+// could not save stay, and the menu shows Custom.
+TEST_F(PresetButtons, SaveThatCannotWriteKeepsTheValuesAndShowsCustom) {
+  const fs::path rig = user / "00_rig";
+  host::Faults& faults = host::Host::Get().faults;
+  const struct {
+    const char* what;
+    void (host::Faults::*arm)(const Filename&);
+  } cases[] = {
+      {"open", &host::Faults::FailFileOpen},
+      {"write", &host::Faults::FailFileWrite},
+      {"close", &host::Faults::FailFileClose},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePresetFile(rig, "rig", {{POSITION_SLOW, GeData(0.1)}});
+    Select(CATEGORY_USER, 0);
+    data->SetInt32(LAST_PRESET, PRESET_CUSTOM);
+    ASSERT_TRUE(host::QueryDescription(tag).ok);
+    ASSERT_EQ(data->GetFloat(POSITION_SLOW), 0.1);
+    data->SetFloat(POSITION_SLOW, 0.9);
+    (faults.*c.arm)(F(rig));
+    Seen().dialogs.clear();
+    Answer(String("rig"), {true});
+    ASSERT_TRUE(Press(SAVE_PRESET));
+    faults.Reset();
+    const std::vector<String> messages = DialogTexts("message");
+    ASSERT_EQ(messages.size(), 1u);
+    Int32 at = -1;
+    EXPECT_TRUE(messages[0].FindFirst("could not be written", &at)) << messages[0].GetUtf8();
+    EXPECT_EQ(ReadFile(rig).GetFloat(POSITION_SLOW), 0.1);
+    EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+    ASSERT_TRUE(host::QueryDescription(tag).ok);
+    EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.9);
+    EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+    EXPECT_EQ(Files(user), std::vector<std::string>{"00_rig"});
+  }
+}
+
+// The chosen folder on a drive that is not there: the preset goes to the default folder, the
+// message says so, and the choice stays for when the drive is back.
+TEST_F(PresetButtons, SaveWhileTheChosenFolderIsMissingSaysWhereThePresetWent) {
+  const fs::path gone = scratch_ / "drive" / "Presets";
+  StoreUserPresetFolder(F(gone));
+  Answer(String("Trip"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(fs::exists(user / "00_Trip"));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  Int32 at = -1;
+  EXPECT_TRUE(messages[0].FindFirst(F(gone).GetString(), &at)) << messages[0].GetUtf8();
+  EXPECT_TRUE(messages[0].FindFirst(F(user).GetString(), &at)) << messages[0].GetUtf8();
+  EXPECT_EQ(UserPresetFolder(), F(gone));
+  EXPECT_FALSE(fs::exists(gone));
+
+  // Back again: the next save goes there, without a word.
+  fs::create_directories(gone);
+  Seen().dialogs.clear();
+  Answer(String("Home"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(fs::exists(gone / "00_Home"));
+  EXPECT_TRUE(DialogTexts("message").empty());
 }
 
 TEST_F(PresetButtons, SaveOfADefaultPresetsNameIsRefusedOutsideDefaultMode) {
