@@ -538,6 +538,76 @@ TEST_F(PresetButtons, ExportCurrentCopiesTheSelectedFileByItsCategory) {
   EXPECT_EQ(DialogTexts("message"), std::vector<String>{"No user preset selected."});
 }
 
+TEST_F(PresetButtons, DeleteThatFailsSaysSoAndKeepsTheSelection) {
+  WritePresetFile(user / "00_a", "a");
+  Select(CATEGORY_USER, 0);
+  host::Host::Get().faults.FailFileKill(F(user / "00_a"));
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  Int32 at = -1;
+  EXPECT_TRUE(messages[0].FindFirst("00_a", &at)) << messages[0].GetUtf8();
+  EXPECT_TRUE(fs::exists(user / "00_a"));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_EQ(vc->categoryPresets.GetCount(), 1);
+}
+
+// A list left over from a built-in category while the menu shows User (an undo did that): the
+// same position there is a built-in file, which neither Delete (no keys) nor Export touch.
+TEST_F(PresetButtons, AStaleBuiltInListIsNoUserSelection) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm", "Calm");
+  const fs::path exports = scratch_ / "plugins" / "VorbinCam" / "Exports";
+  Select(0, 0);
+  data->SetInt32(CATEGORY, CATEGORY_USER);
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  EXPECT_TRUE(fs::exists(Category("00_Handheld") / "00_Calm"));
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_FALSE(fs::exists(exports / "00_Handheld" / "00_Calm"));
+  EXPECT_TRUE(Seen().shownFolders.empty());
+}
+
+// Every file that does not go out is named in one message; the folder is shown only when
+// something went out.
+TEST_F(PresetButtons, ExportsNameWhatCouldNotBeCopied) {
+  WritePresetFile(user / "00_Mine", "Mine");
+  WritePresetFile(user / "01_Yours", "Yours");
+  const fs::path out = scratch_ / "plugins" / "VorbinCam" / "Exports" / "User";
+  host::Faults& faults = host::Host::Get().faults;
+  auto contains = [](const String& text, const char* part) {
+    Int32 at = -1;
+    return text.FindFirst(part, &at);
+  };
+
+  Select(CATEGORY_USER, 0);
+  faults.FailFileCopy(F(out / "00_Mine"));
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(contains(messages[0], "00_Mine")) << messages[0].GetUtf8();
+  EXPECT_TRUE(Seen().shownFolders.empty());
+
+  Seen().dialogs.clear();
+  ASSERT_TRUE(Press(EXPORT_ALL));
+  messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(contains(messages[0], "00_Mine")) << messages[0].GetUtf8();
+  EXPECT_FALSE(contains(messages[0], "01_Yours")) << messages[0].GetUtf8();
+  EXPECT_TRUE(fs::exists(out / "01_Yours"));
+  EXPECT_EQ(Seen().shownFolders.size(), 1u);
+
+  // A user folder that cannot be listed is named as well.
+  faults.Reset();
+  Seen().dialogs.clear();
+  Seen().shownFolders.clear();
+  fs::remove_all(out);
+  faults.Arm(hostsdk::FaultKind::BROWSEFILES);
+  ASSERT_TRUE(Press(EXPORT_ALL));
+  messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(contains(messages[0], F(user).GetString().GetUtf8().c_str())) << messages[0].GetUtf8();
+  EXPECT_TRUE(Seen().shownFolders.empty());
+}
+
 TEST_F(PresetButtons, ExportCurrentOverwritesAnEarlierCopy) {
   const fs::path copy = scratch_ / "plugins" / "VorbinCam" / "Exports" / "User" / "00_Mine";
   WritePresetFile(user / "00_Mine", "Mine", {{POSITION_SLOW, GeData(0.1)}});
@@ -607,6 +677,35 @@ TEST_F(PresetButtons, PresetPathChosenOrCancelled) {
   EXPECT_EQ(Files(chosen / "Exports").size(), 0u);
 }
 
+// An empty or relative answer would name a folder of wherever the host runs: refused with a
+// word, nothing changed. A chosen folder that takes no "Exports" is kept, with a word.
+TEST_F(PresetButtons, PresetPathRefusesAnswersThatAreNoFullPath) {
+  data->SetInt32(PRESET, 0);
+  for (const char* answer : {"", "..", "relative/folder"}) {
+    SCOPED_TRACE(answer);
+    Seen().dialogs.clear();
+    Script().folders.push_back(Filename(answer));
+    const BaseContainer kept = *data;
+    ASSERT_TRUE(Press(CHOOSE_PRESET_PATH));
+    EXPECT_EQ(DialogTexts("message").size(), 1u);
+    EXPECT_EQ(*data, kept);
+    EXPECT_EQ(UserPresetFolder(), F(user));
+  }
+  EXPECT_FALSE(fs::exists("Exports"));
+
+  const fs::path chosen = scratch_ / "shared";
+  fs::create_directories(chosen);
+  host::Host::Get().faults.FailCreateDir(F(chosen / "Exports"));
+  Seen().dialogs.clear();
+  Script().folders.push_back(F(chosen));
+  ASSERT_TRUE(Press(CHOOSE_PRESET_PATH));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  Int32 at = -1;
+  EXPECT_TRUE(messages[0].FindFirst(F(chosen).GetString(), &at)) << messages[0].GetUtf8();
+  EXPECT_EQ(UserPresetFolder(), F(chosen));
+}
+
 TEST_F(PresetButtons, ResetPathRecordsTheDefaultFolderEvenWhenItIsMissing) {
   fs::remove_all(scratch_ / "plugins");
   data->SetString(PRESET_PATH, "/somewhere/else");
@@ -627,7 +726,8 @@ TEST_F(PresetButtons, TypedPresetPathIsTakenOnlyWhenItIsAnExistingAbsoluteFolder
   const fs::path typed = scratch_ / "typed";
   fs::create_directories(typed);
   std::ofstream(scratch_ / "plain-file") << "x";
-  for (const std::string& bad : {std::string("relative/folder"), (scratch_ / "missing").string(),
+  // ".." always exists, seen from wherever the host runs: a relative text is refused as such.
+  for (const std::string& bad : {std::string("relative/folder"), std::string(".."), (scratch_ / "missing").string(),
                                  (scratch_ / "plain-file").string(), std::string("")}) {
     SCOPED_TRACE(bad);
     ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(String(bad))));
