@@ -22,6 +22,7 @@ constexpr const char* kSavedInstead = "The preset was saved in: ";
 constexpr const char* kDeleteFailed = "The preset could not be deleted: ";
 constexpr const char* kNameTaken = "Preset name has already been used, choose another.";
 constexpr const char* kNoUserPreset = "No user preset selected.";
+constexpr const char* kMenuUnread = "The Category and Preset menus of the tag could not be read.";
 constexpr const char* kExportFailed = "These presets could not be exported: ";
 constexpr const char* kExportUnlisted = "This folder could not be listed, its presets were not exported: ";
 constexpr const char* kFolderRefused = "The user preset folder must be a folder given by its full path.";
@@ -190,7 +191,10 @@ Bool SavePreset(const ButtonPress& p) {
   Bool intoCategory = false;
   if (defaultMode) {
     Int32 category = 0;
-    if (!ReadMenuValue(data, CATEGORY, &category)) return true;
+    if (!ReadMenuValue(data, CATEGORY, &category)) {
+      MessageDialog(kMenuUnread);
+      return true;
+    }
     const Bool installed = UserPluginsFolder().GetString() == GeGetPluginPath().GetDirectory().GetString();
     if (installed && category >= 0 && category < vc.sortedCategoryFolders.GetCount()) {
       folder = BuiltInPresetRoot() + vc.sortedCategoryFolders[category];
@@ -286,9 +290,15 @@ Bool SavePreset(const ButtonPress& p) {
 
 Bool DeletePreset(const ButtonPress& p) {
   Int32 preset = 0, category = 0;
-  if (!ReadMenuValue(p.data, PRESET, &preset) || preset == PRESET_CUSTOM) return true;
-  if (preset < 0 || preset >= p.vc.categoryPresets.GetCount()) return true;
-  if (!ReadMenuValue(p.data, CATEGORY, &category)) return true;
+  if (!ReadMenuValue(p.data, PRESET, &preset)) {
+    MessageDialog(kMenuUnread);
+    return true;
+  }
+  if (preset == PRESET_CUSTOM || preset < 0 || preset >= p.vc.categoryPresets.GetCount()) return true;
+  if (!ReadMenuValue(p.data, CATEGORY, &category)) {
+    MessageDialog(kMenuUnread);
+    return true;
+  }
   // Built-in presets only with Shift and Ctrl held.
   if (category != CATEGORY_USER && !BothKeys(HeldQualifiers())) return true;
   const PresetPath* entry = SelectedEntry(p.vc, preset, category);
@@ -306,8 +316,10 @@ Bool DeletePreset(const ButtonPress& p) {
 
 Bool ExportCurrent(const ButtonPress& p) {
   Int32 category = 0, preset = 0;
-  if (!ReadMenuValue(p.data, CATEGORY, &category)) return true;
-  if (!ReadMenuValue(p.data, PRESET, &preset)) return true;
+  if (!ReadMenuValue(p.data, CATEGORY, &category) || !ReadMenuValue(p.data, PRESET, &preset)) {
+    MessageDialog(kMenuUnread);
+    return true;
+  }
   const Bool shift = (HeldQualifiers() & QSHIFT) != 0;
   // The user's own presets go out freely, built-in ones only with Shift held.
   const Bool builtInCategory = category != CATEGORY_USER && category != CATEGORY_ALL;
