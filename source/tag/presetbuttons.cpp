@@ -30,8 +30,8 @@ constexpr const char* kExportsNotMade = "The folder \"Exports\" could not be cre
 
 // Unicode white space: a name made only of it shows as nothing in the Preset menu.
 Bool IsWhiteSpace(UInt32 c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // A typed name becomes part of a file name: it must show in the Preset menu (not blank) and name
@@ -114,13 +114,13 @@ struct ExportResult {
 // Copies the preset files of `from` (those a preset list would list: 'temp' files with a name)
 // into `to`, overwriting. Other files and subfolders stay behind.
 void CopyPresetFiles(const Filename& from, const Filename& to, ExportResult& result) {
+  if (from.IsEmpty()) return;
   AutoAlloc<BrowseFiles> browse;
   if (browse == nullptr) {
     if (!result.unlisted.IsEmpty()) result.unlisted += String(", ");
     result.unlisted += from.GetString();
     return;
   }
-  if (from.IsEmpty()) return;
   browse->Init(from, BROWSEFILES_FLAG_2);
   while (browse->GetNext()) {
     if (browse->IsDir()) continue;
@@ -249,8 +249,7 @@ Bool SavePreset(const ButtonPress& p) {
     preset.SetBool(-id, true);
   }
 
-  const String fileName =
-      !match.IsEmpty() ? match : String("0") + String::IntToString(files) + String("_") + name;
+  const String fileName = !match.IsEmpty() ? match : String("0") + String::IntToString(files) + String("_") + name;
   const Filename path = folder + fileName;
   if (!WritePresetFile(path, preset)) {
     // The file on disk is as it was; applying it now would undo the values the user kept.

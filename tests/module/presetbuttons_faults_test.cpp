@@ -112,8 +112,7 @@ class PresetFaultTable : public PresetButtons {
            Select(CATEGORY_USER, 0);
            Answer(String("Fresh"));
          },
-         [&] { Press(SAVE_PRESET); },
-         [&] { return ReadFile(user / "02_Fresh").GetFloat(POSITION_SLOW) == 0.9; }},
+         [&] { Press(SAVE_PRESET); }, [&] { return ReadFile(user / "02_Fresh").GetFloat(POSITION_SLOW) == 0.9; }},
         {"Delete", [&] { Select(CATEGORY_USER, 1); }, [&] { Press(DELETE_PRESET); },
          [&] { return !fs::exists(user / "01_Other") && data->GetInt32(PRESET) == PRESET_CUSTOM; }},
         {"Export Current", [&] { Select(CATEGORY_USER, 0); }, [&] { Press(EXPORT_CURRENT); },
@@ -190,7 +189,8 @@ TEST_F(PresetFaultTable, EveryOperationUnderEveryFaultEndsWithAMessageOrItsWhole
     for (const Fault& fault : Faults()) {
       const Bool counted = fault.counted != hostsdk::FaultKind::COUNT;
       for (Int32 nth = 1; nth <= (counted ? kMaxCountedCalls : 1); ++nth) {
-        SCOPED_TRACE(std::string(op.name) + " under " + fault.name + (counted ? " at call " + std::to_string(nth) : ""));
+        SCOPED_TRACE(std::string(op.name) + " under " + fault.name +
+                     (counted ? " at call " + std::to_string(nth) : ""));
         Lay();
         op.prepare();
         const auto before = Files();
