@@ -4,6 +4,11 @@
 // whole path, and only while it still belongs to the category the menu shows in the user folder
 // as it is recorded now: a list left over from another category (after an undo) or from another
 // user folder (changed by another tag) never leads to another file of the same name.
+//
+// Whatever fails (a write, a copy, a deletion, a listing, a read of the tag's values) is said in
+// a message, and the menus claim nothing that did not happen: a save that did not write applies
+// nothing, a delete that did not delete keeps its selection, an export shows the export folder
+// only when a file went out.
 #include "tag/CommandIds.h"
 #include "tag/Commands.h"
 #include "tag/PresetFiles.h"
