@@ -54,6 +54,7 @@ Filename UserPresetFolder();
 // Finds the user preset folder, creating the default folders where needed: the recorded
 // USER_PRESET_FOLDER when it names an existing folder, else PresetHomeFolder()/User after
 // creating plugins, VorbinCam, User and Exports as far as they are missing. Records the result
-// as USER_PRESET_FOLDER when the world data exists. Folders that cannot be created are not
-// reported: the result may then not exist.
-Filename FindOrCreateUserPresetFolder();
+// as USER_PRESET_FOLDER when the world data exists, except that with `keepRecorded` a recorded
+// folder that is missing (a drive not mounted) stays recorded, to be used again once it is back.
+// Folders that cannot be created are not reported: the result may then not exist.
+Filename FindOrCreateUserPresetFolder(Bool keepRecorded = false);

@@ -30,7 +30,7 @@ void OnPresetPathTyped(VorbinCamClass& vc, BaseContainer* data) {
   const GeData& typed = data->GetData(PRESET_PATH);
   const String text = typed.GetType() == DA_FILENAME ? typed.GetFilename().GetString() : typed.GetString();
   const Filename folder(text);
-  if (text.IsEmpty() || text[0] != '/' || !GeFExist(folder, true)) {
+  if (!IsAbsoluteFolderText(text) || !GeFExist(folder, true)) {
     data->SetString(PRESET_PATH, UserPresetFolder().GetString());
     return;
   }

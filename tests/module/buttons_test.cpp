@@ -171,6 +171,37 @@ TEST_F(Buttons, HelpOpensTheConfiguredPage) {
   EXPECT_EQ(Seen().openedHtml[0], String(VC_HELP_ADDRESS));
 }
 
+// A tag that counts the update messages (7) it is sent.
+class UpdateSpyTag : public VorbinCamClass {
+ public:
+  static NodeData* Alloc() { return NewObjClear<UpdateSpyTag>(); }
+  Bool Message(GeListNode* node, Int32 type, void* msgData) override {
+    if (type == MSG_UPDATE) ++updates;
+    return VorbinCamClass::Message(node, type, msgData);
+  }
+  Int32 updates = 0;
+};
+constexpr Int32 kUpdateSpyTag = 1000779;
+
+// The zeroed values reach the host's other threads and the attribute manager: each Zero button
+// stops the threads first and tells the tag it changed.
+TEST_F(Buttons, ZeroButtonsStopTheThreadsAndSendTheUpdate) {
+  ASSERT_TRUE(RegisterTagPlugin(kUpdateSpyTag, "Update spy", TAG_VISIBLE | TAG_EXPRESSION, &UpdateSpyTag::Alloc,
+                                "VorbinCam", nullptr, 0));
+  BaseTag* spyTag = BaseTag::Alloc(kUpdateSpyTag);
+  ASSERT_NE(spyTag, nullptr);
+  camera->InsertTag(spyTag);
+  auto* spy = spyTag->GetNodeData<UpdateSpyTag>();
+  for (const Int32 id : {ZERO_POS, ZERO_ROT, ZERO_INITIALS}) {
+    SCOPED_TRACE(id);
+    const Int32 updates = spy->updates;
+    const Int32 stops = Seen().stopAllThreads;
+    ASSERT_TRUE(host::UserPressButton(spyTag, DescID(id)));
+    EXPECT_EQ(spy->updates, updates + 1);
+    EXPECT_EQ(Seen().stopAllThreads, stops + 1);
+  }
+}
+
 TEST_F(Buttons, ZeroButtonsZeroTheirRowAndShowCustom) {
   BaseObject* target = Insert(Onull, "Target");
   const Int32 all[] = {POSITION_SLOW,      POSITION_MEDIUM,       POSITION_FAST,      ROTATION_SLOW,

@@ -493,6 +493,11 @@ class HyperFileImpl final : public HyperFile {
 
   Bool Close() override {
     Bool ok = !failed_;
+    if (mode_ != Mode::CLOSED && ok && Host::Get().faults.FileCloseFails(path_)) {
+      error_ = PathText(path_) + ": cannot be closed (fault)";
+      ok = false;
+      ShowError();
+    }
     if (mode_ == Mode::WRITE && ok) {
       ok = CommitFileBytes(path_, bytes_, error_);
       if (!ok) ShowError();
@@ -507,6 +512,12 @@ class HyperFileImpl final : public HyperFile {
 
   Bool WriteContainer(const BaseContainer& bc) override {
     if (mode_ != Mode::WRITE || failed_) return false;
+    if (Host::Get().faults.FileWriteFails(path_)) {
+      error_ = PathText(path_) + ": cannot be written (fault)";
+      failed_ = true;
+      ShowError();
+      return false;
+    }
     const size_t mark = bytes_.size();
     Writer w(bytes_);
     std::string why;
