@@ -29,8 +29,9 @@ Bool StartFrom(VorbinCamClass& vc, const BaseContainer& preset, BaseContainer* d
       GeData value;
       // An unreadable entry leaves the tag half set: the next evaluation starts over.
       if (!preset.GetParameter(DescID(id), value)) return false;
-      if (UsablePresetValue(id, value)) {
-        data->SetParameter(DescID(id), value);
+      GeData applied;
+      if (PresetValueFor(id, value, &applied)) {
+        data->SetParameter(DescID(id), applied);
         continue;
       }
     }
