@@ -92,10 +92,9 @@ void OnValueEdited(VorbinCamClass& vc, BaseContainer* data, Int32 id) {
   if (!IsPresetParameter(id)) return;
   const BaseContainer* applied = AppliedPreset(vc, data);
   if (applied == nullptr) return;
+  // What applying gave the parameter: the preset's value within its limits.
   GeData reference;
-  if (applied->GetBool(-id) && UsablePresetValue(id, applied->GetData(id))) {
-    reference = applied->GetData(id);
-  } else {
+  if (!applied->GetBool(-id) || !PresetValueFor(id, applied->GetData(id), &reference)) {
     BaseContainer resets;
     vc.SetPresets(id, &resets);
     // A parameter without reset value keeps whatever it had: applying the preset fixed nothing.

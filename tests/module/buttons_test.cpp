@@ -328,6 +328,22 @@ TEST_F(Lucky, AValueTheTagCannotTakeCountsAsNotCarried) {
   EXPECT_EQ(data->GetData(SHAKE_SPEED), GeData(1.0));
 }
 
+// As every preset application: a number beyond its limits is clamped into them, and one far past
+// an open end of its slider counts as not carried.
+TEST_F(Lucky, AValueOutsideItsLimitsIsClamped) {
+  FillPool({0.1});
+  BaseContainer& wild = vc->luckyPool[0];
+  wild.SetFloat(INITIAL_POS_SMOOTH, 7.0);
+  wild.SetBool(-INITIAL_POS_SMOOTH, true);
+  wild.SetFloat(POSITION_MEDIUM, 1e308);
+  wild.SetBool(-POSITION_MEDIUM, true);
+  data->SetFloat(POSITION_MEDIUM, 0.4);
+  data->SetInt32(LUCKY_INDEX, -1);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  EXPECT_EQ(data->GetFloat(INITIAL_POS_SMOOTH), 1.0);
+  EXPECT_EQ(data->GetFloat(POSITION_MEDIUM), 0.4);
+}
+
 TEST_F(Lucky, JoltsFollowTheAppliedPresetsTriggers) {
   FillPool({0.1, 0.2});
   vc->CollectTriggers(data);

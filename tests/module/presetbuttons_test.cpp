@@ -326,6 +326,28 @@ TEST_F(PresetButtons, DeleteRemovesTheSelectedUserPreset) {
   EXPECT_EQ(vc->categoryPresets.GetCount(), 0);
 }
 
+// Undo gives back the deleted preset's place in the menu, but not its file: that place is no
+// entry of the list any more, so the menu shows Custom and nothing is applied.
+TEST_F(PresetButtons, UndoAfterDeleteShowsCustom) {
+  WritePresetFile(user / "00_a", "a", {{POSITION_SLOW, GeData(0.2)}});
+  WritePresetFile(user / "01_b", "b", {{POSITION_SLOW, GeData(0.7)}});
+  Select(CATEGORY_USER, 1);
+  ASSERT_TRUE(host::QueryDescription(tag).ok);  // applies 01_b
+  ASSERT_EQ(data->GetFloat(POSITION_SLOW), 0.7);
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  ASSERT_TRUE(host::Undo(doc));
+  data = tag->GetDataInstance();
+  ASSERT_EQ(data->GetInt32(PRESET), 1);
+  data->SetFloat(POSITION_SLOW, 0.5);
+
+  const host::DescQuery q = host::QueryDescription(tag);
+  ASSERT_TRUE(q.ok);
+  data = tag->GetDataInstance();
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.5);
+  EXPECT_EQ(vc->categoryPresets.GetCount(), 1);
+}
+
 TEST_F(PresetButtons, DeleteOfBuiltInPresetsNeedsShiftAndCtrl) {
   WritePresetFile(Category("00_Handheld") / "00_Calm", "Calm");
   WritePresetFile(Category("00_Handheld") / "01_Walk", "Walk");

@@ -230,6 +230,18 @@ TEST_F(ImportTest, FaultsAreNamedAndLeaveTheLibraryAsItWas) {
   }
 }
 
+// Only a folder named exactly "User" feeds the user folder; "user" and "USER" are categories.
+TEST_F(ImportTest, TheUserFolderIsMatchedByItsExactName) {
+  Write(Imports() / "user" / "00_lower", NamedPreset("lower"));
+  Write(Imports() / "USER" / "00_upper", NamedPreset("upper"));
+  tag().ImportUserPresets();
+  EXPECT_FALSE(fs::exists(UserDir() / "00_lower"));
+  EXPECT_FALSE(fs::exists(UserDir() / "00_upper"));
+  EXPECT_TRUE(fs::exists(Root() / "USER" / "00_upper"));
+  // Both match one category: the first listed makes it, the second joins it.
+  EXPECT_TRUE(fs::exists(Root() / "USER" / "00_lower"));
+}
+
 TEST_F(ImportTest, WithoutWorldDataTheUserStepIsSkipped) {
   Write(Imports() / "User" / "00_u", NamedPreset("u"));
   Write(Imports() / "Shoulder" / "00_s", NamedPreset("s"));
