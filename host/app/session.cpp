@@ -331,7 +331,11 @@ class Session {
           return ActionFault(a, "no command with id " + std::to_string(id) + " is loaded");
         }
         Line("[action] command " + std::to_string(id));
+        const Int32 events = h.records.eventAdds;
         host::RunCommand(id, 0);
+        // A host redraws after a command's EventAdd: the document is evaluated at its frame, so
+        // what the command made takes its first evaluation now, not at the next played frame.
+        if (h.records.eventAdds != events) host::Evaluate(doc_, doc_->GetTime());
         break;
       }
       case K::Button: {

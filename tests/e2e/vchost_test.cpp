@@ -171,8 +171,10 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
                  "[saved] " + (dir_ / "with-null.json").string(),
                  "[action] undo",
                  "[saved] " + (dir_ / "without-null.json").string(),
-                 "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
-                 "Camera,7,10,",
+                 // The command's evaluation moved the camera by -1 to 6.5; the second undo takes back the
+                 // parameter edit: the container as it was before it, step 2.5 and 3 evaluations.
+                 "[action] undo",
+                 "Camera,7,9,",
                  "[action] icon of \"TestTag\" on \"Camera\" -> none",
                  "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
                  "  1000        Float      2.5",
@@ -453,6 +455,36 @@ TEST_F(Vchost, ChoosesABuiltInPresetOfTheRealTagByName) {
   const size_t listed = first.out.find("tag \"VorbinCam\"");
   ASSERT_TRUE(dumped != std::string::npos && listed != std::string::npos);
   EXPECT_NE(Rows(chosen.out.substr(dumped)), Rows(first.out.substr(listed, first.out.find("interface of") - listed)));
+}
+
+// A host redraws after a command's EventAdd: the camera loader's new tag takes its first evaluation
+// then, so a preset chosen next stays chosen, and the first play is like every later one.
+TEST_F(Vchost, EvaluatesTheDocumentAfterACommand) {
+  const std::string head = R"({"version": 1, "document": {"activeObject": "Camera"},
+      "objects": [{"type": "camera", "name": "Camera", "position": [0, 150, -800], "rotation": [10, -5, 0]}],
+      "actions": [{"do": "command", "command": "VorbinCam"}, )";
+  const Result twice = Run("run " + Quoted(Scene("twice.json", head + R"({"do": "catalogue"},
+      {"do": "play", "frames": "0:10"}, {"do": "play", "frames": "0:10"}]})")));
+  ASSERT_EQ(twice.rc, 0) << twice.err;
+  const std::vector<std::string> categories = MenuEntries(twice.out, "menu \"Category\"");
+  const std::vector<std::string> presets = MenuEntries(twice.out, "menu \"Preset\"");
+  ASSERT_GE(presets.size(), 3u) << twice.out;
+  // The catalogue right after the loader already shows the first preset's values under its name.
+  EXPECT_TRUE(HasLinesInOrder(twice.out, {"applied: \"" + presets[0] + "\""})) << twice.out;
+  std::vector<std::string> rows;
+  std::istringstream in(twice.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VorbinCam,", 0) == 0) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 22u) << twice.out;
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 11),
+            std::vector<std::string>(rows.begin() + 11, rows.end()));
+
+  const Result chosen =
+      Run("run " + Quoted(Scene("chosen.json", head + R"({"do": "preset", "category": ")" + categories[0] +
+                                                   R"(", "name": ")" + presets[1] +
+                                                   R"("}, {"do": "play", "frames": "0:2"}, {"do": "catalogue"}]})")));
+  ASSERT_EQ(chosen.rc, 0) << chosen.err;
+  EXPECT_TRUE(HasLinesInOrder(chosen.out, {"VorbinCam,2,", "applied: \"" + presets[1] + "\""})) << chosen.out;
 }
 
 struct Broken {
