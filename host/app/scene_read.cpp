@@ -585,14 +585,16 @@ class Reader {
         tagRef();
         break;
       case K::Preset:
-        Fields(j, ptr, {"do", "tag", "category", "name"}, {"category", "name"});
+        Fields(j, ptr, {"do", "tag", "category", "name", "force"}, {"category", "name"});
         tagRef();
+        a.force = OptBool(j, ptr, "force").value_or(false);
         a.category = Text(Ptr(ptr, "category"), j["category"]);
         a.preset = Text(Ptr(ptr, "name"), j["name"]);
         break;
       case K::Set:
-        Fields(j, ptr, {"do", "tag", "params"}, {"params"});
+        Fields(j, ptr, {"do", "tag", "params", "force"}, {"params"});
         tagRef();
+        a.force = OptBool(j, ptr, "force").value_or(false);
         a.params = Params(Ptr(ptr, "params"), j["params"]);
         break;
       case K::DoubleClick:

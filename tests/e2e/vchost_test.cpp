@@ -487,6 +487,42 @@ TEST_F(Vchost, EvaluatesTheDocumentAfterACommand) {
   EXPECT_TRUE(HasLinesInOrder(chosen.out, {"VorbinCam,2,", "applied: \"" + presets[1] + "\""})) << chosen.out;
 }
 
+// Edits as the attribute manager takes them, on the real tag: a number outside its entry's limits
+// is set to the limit with a warning naming the entry, the value given and the value set; a greyed
+// entry (everything but Un-Bake while baked) is not set unless the action forces it; a camera
+// that goes to NaN is warned of once.
+TEST_F(Vchost, EditsTheRealTagAsTheAttributeManagerWould) {
+  const Result r = Run("run " + Quoted(Scene("edits.json", R"({"version": 1, "document": {"maxFrame": 10},
+      "objects": [{"type": "camera", "name": "Input"}, {"type": "camera", "name": "Camera",
+        "tags": [{"type": "VorbinCam", "params": {"6001": {"link": "Input"}, "6155": 25}}]}],
+      "actions": [
+        {"do": "set", "params": {"6038": -4, "6153": 0.5}},
+        {"do": "button", "id": 6046},
+        {"do": "set", "params": {"6153": 0.75}},
+        {"do": "preset", "category": "Handheld", "name": "Nervous"},
+        {"do": "dump"},
+        {"do": "set", "params": {"6153": 0.75}, "force": true},
+        {"do": "button", "id": 6047},
+        {"do": "set", "params": {"6020": "inf"}},
+        {"do": "play", "frames": "0:3"}]})")));
+  ASSERT_EQ(r.rc, 0) << r.err << r.out;
+  const std::string file = "[warning] " + (dir_ / "edits.json").string();
+  EXPECT_TRUE(HasLinesInOrder(
+      r.out,
+      {file + ":3:86: /objects/1/tags/0/params/6155: 6155 \"Initial Pos Smooth\": 25 (2500 %) is above "
+              "its maximum, set to 1 (100 %)",
+       file + ":5:42: /actions/0/params/6038: 6038 \"Interval\": -4 F is below its minimum, set to 0 F",
+       "[action] set 6038 = 0/1 s (frame 0) on \"VorbinCam\" on \"Camera\"", "[action] set 6153 = 0.5 on",
+       "[action] button 6046 of", "[action] set 6153 = 0.75 on \"VorbinCam\" on \"Camera\" -> greyed, not set",
+       "[action] set 5806 = 0 (\"Handheld\") on \"VorbinCam\" on \"Camera\" -> greyed, not set", "tag \"VorbinCam\"",
+       "  6153        Float      0.5", "[action] set 6153 = 0.75 on \"VorbinCam\" on \"Camera\"",
+       "[action] button 6047 of \"VorbinCam\" on \"Camera\"", "[action] set 6020 = inf on", "camera,frame",
+       "[warning] \"Camera\" at frame 0: a value is not finite", "Camera,0,", "Camera,3,"}))
+      << r.out;
+  EXPECT_EQ(r.out.find("[warning]", r.out.find("Camera,0,")), std::string::npos) << "one warning a run:\n" << r.out;
+  EXPECT_NE(r.out.find("  6155        Float      1\n"), std::string::npos) << r.out;
+}
+
 struct Broken {
   const char* what;
   const char* command;  // "play", "run", "save" or "dump"
@@ -528,6 +564,10 @@ INSTANTIATE_TEST_SUITE_P(
                              "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
                              " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": \"fast\"}}]}",
                              ":2:47: /actions/0/params/1000: a real takes a number, not a text"},
+                      Broken{"set: an unknown parameter", "run",
+                             "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+                             " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": 2, \"6999\": 1}}]}",
+                             ":2:50: /actions/0/params/6999: TestTag has no parameter 6999"},
                       Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
     [](const ::testing::TestParamInfo<Broken>& i) {
       std::string n = i.param.what;
