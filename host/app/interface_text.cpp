@@ -129,7 +129,8 @@ struct Tree {
       const GeData& d = attr.GetData(key);
       if (d.GetType() == DA_NIL || (d.GetType() == plain.GetData(key).GetType() && d == plain.GetData(key))) return "";
       // A time's limit may be given as a number of seconds.
-      if (dtype == DTYPE_TIME && d.GetType() != DA_TIME) return ValueShown(GeData(BaseTime(d.GetFloat())), dtype, &attr, doc);
+      if (dtype == DTYPE_TIME && d.GetType() != DA_TIME)
+        return ValueShown(GeData(BaseTime(d.GetFloat())), dtype, &attr, doc);
       return ValueShown(d, dtype, &attr, doc);
     };
     const std::string lo = limit(DESC_MIN), hi = limit(DESC_MAX);

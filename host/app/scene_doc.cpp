@@ -766,7 +766,8 @@ Bool ResolveTagEdit(BaseDocument* doc, const ObjectIndex& index, BaseTag* tag, c
   }
   out->clamped.clear();
   const std::optional<Float> given = NumberOf(out->value);
-  if (!e->attributes || !given || !std::isfinite(*given) || (dtype != DTYPE_REAL && dtype != DTYPE_LONG && dtype != DTYPE_TIME))
+  if (!e->attributes || !given || !std::isfinite(*given) ||
+      (dtype != DTYPE_REAL && dtype != DTYPE_LONG && dtype != DTYPE_TIME))
     return true;
   const BaseContainer& attr = *e->attributes;
   const std::optional<Float> lo = NumberOf(attr.GetData(DESC_MIN)), hi = NumberOf(attr.GetData(DESC_MAX));
@@ -775,8 +776,8 @@ Bool ResolveTagEdit(BaseDocument* doc, const ObjectIndex& index, BaseTag* tag, c
   const GeData set = AtLimit(out->value, below ? *lo : *hi);
   const std::string text = Utf8(attr.GetString(DESC_NAME));
   out->clamped = std::to_string(p.id) + (text.empty() ? "" : " " + Quote(text)) + ": " +
-                 FieldText(out->value, dtype, &attr, doc) + " is " + (below ? "below its minimum" : "above its maximum") +
-                 ", set to " + FieldText(set, dtype, &attr, doc);
+                 FieldText(out->value, dtype, &attr, doc) + " is " +
+                 (below ? "below its minimum" : "above its maximum") + ", set to " + FieldText(set, dtype, &attr, doc);
   out->value = set;
   return true;
 }

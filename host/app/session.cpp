@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "host/host.h"
 #include "host/hyperfile.h"
@@ -367,8 +367,8 @@ class Session {
           Where where;
           if (!ResolveTagEdit(doc_, ObjectIndex(doc_, refs_), tag, p, &edit, &where, &err))
             return SceneFault({scene_.path, where, err});
-          const std::string what = "[action] set " + std::to_string(p.id) + " = " + ValueText(edit.value, doc_) +
-                                   " on " + TagText(tag);
+          const std::string what =
+              "[action] set " + std::to_string(p.id) + " = " + ValueText(edit.value, doc_) + " on " + TagText(tag);
           // A person cannot edit a greyed entry; a script may, when it says so.
           if (!a.force && !host::QueryEnabling(tag, EntryId(tag, p.id))) {
             Line(what + " -> greyed, not set");

@@ -429,9 +429,9 @@ TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
   ASSERT_EQ(far.warnings.size(), 1u);
   EXPECT_EQ(far.warnings[0].Format(),
             "/s/scene.json:2:48: /objects/0/tags/0/params/2002: 2002 \"Amount\": -1e+25 (-1e+27 %) is below its "
-            "minimum, set to -1e+20 (-1e+22 %)");
+            "minimum, set to 0 (0 %)");
   const BaseContainer clamped = far.doc->GetFirstObject()->GetFirstTag()->GetData();
-  EXPECT_EQ(clamped.GetFloat(PANEL_AMOUNT), -1e20);
+  EXPECT_EQ(clamped.GetFloat(PANEL_AMOUNT), 0.0);
   EXPECT_TRUE(std::isnan(clamped.GetFloat(PANEL_ANGLE)));
 
   // An object's parameters take the types of its own description.

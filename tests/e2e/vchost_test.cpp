@@ -167,7 +167,7 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
                  "Camera,5,8.5,",
                  "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
                  "Camera,6,7.5,",
-                 "[action] command 1000002",
+                 "[action] command 1000002 \"TestCommand\"",
                  "[saved] " + (dir_ / "with-null.json").string(),
                  "[action] undo",
                  "[saved] " + (dir_ / "without-null.json").string(),
@@ -185,6 +185,13 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   const std::string without = ReadText(dir_ / "without-null.json");
   EXPECT_NE(without.find("\"Camera\""), std::string::npos);
   EXPECT_EQ(without.find("\"TestNull\""), std::string::npos);
+
+  // A save that cannot be written fails the run (exit 1) with the action's place.
+  const fs::path unsaved =
+      Scene("unsaved.json", "{\"version\": 1, \"actions\": [\n  {\"do\": \"save\", \"file\": \"no/such/x.json\"}]}");
+  const Result u = Run("run " + Quoted(unsaved));
+  EXPECT_EQ(u.rc, 1);
+  EXPECT_EQ(u.err.rfind(unsaved.string() + ":2:3: /actions/0: ", 0), 0u) << u.err;
 }
 
 // The interface as a person sees it, built from the description and the enabling answers alone:
@@ -204,6 +211,9 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       {"do": "interface", "id": 2005},
       {"do": "button", "id": 2007, "force": true},
       {"do": "interface", "id": 2005},
+      {"do": "interface", "id": 2011},
+      {"do": "set", "params": {"2002": 0.5}},
+      {"do": "set", "params": {"2002": 0.5}, "force": true},
       {"do": "objects"}
     ]})");
   const Result r = Run("run " + Quoted(scene));
@@ -212,12 +222,14 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       "interface of \"TestPanel\" on \"Camera\"",
       "tab \"Look\" (2000)",
       "  checkbox \"Shake\" (2001): on",
-      "  real \"Amount\" (2002): 7 %",
+      "  real \"Amount\" (2002): 7 % (0 % to 100 %)",
       "  real \"Angle\" (2003): 45°",
       "  time \"Interval\" (2004): 12 F",
+      "  real \"Delay\" (2009): 6 F",
       "  menu \"Mode\" (2005): 0 \"Calm\"",
       "    0 \"Calm\" *",
       "    1 \"Wild\"",
+      "    9 separator",
       "    2 \"Custom\"",
       "  link \"Target\" (2006): none",
       "  button \"Reset\" (2007)",
@@ -236,19 +248,27 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       "    99 \"Custom\" *",
       "[action] set 2001 = 0 on \"TestPanel\" on \"Camera\"",
       "interface of \"TestPanel\" on \"Camera\"",
-      "real \"Amount\" (2002): 7 % (greyed)",
+      "real \"Amount\" (2002): 7 % (0 % to 100 %) (greyed)",
       "[action] button 2007 of \"TestPanel\" on \"Camera\" -> greyed, not pressed",
       "interface of \"TestPanel\" on \"Camera\"",
       "menu \"Mode\" (2005): 0 \"Calm\"",
       "  0 \"Calm\" *",
       "  1 \"Wild\"",
+      "  9 separator",
       "  2 \"Custom\"",
       "[action] button 2007 of \"TestPanel\" on \"Camera\"",
       "interface of \"TestPanel\" on \"Camera\"",
       "menu \"Mode\" (2005): 2 \"Custom\"",
       "  0 \"Calm\"",
       "  1 \"Wild\"",
+      "  9 separator",
       "  2 \"Custom\" *",
+      "interface of \"TestPanel\" on \"Camera\"",
+      "group \"Inner\" (2011)",
+      "  text \"Label\" (2012): \"hello\"",
+      "  vector \"Offset\" (2013): (0, 0, 0)",
+      "[action] set 2002 = 0.5 on \"TestPanel\" on \"Camera\" -> greyed, not set",
+      "[action] set 2002 = 0.5 on \"TestPanel\" on \"Camera\"",
       "document: 30 fps, frames 0 to 90, now frame 0",
       "view: camera \"Camera\"",
       "selected: object \"Target\", tag \"TestPanel\" on \"Camera\"",
