@@ -66,9 +66,13 @@ class Session {
     if (int rc = LoadScene(); rc != kExitOk) return rc;
     int rc = kExitOk;
     if (opt_.command == "play") {
+      if (!scene_.actions.empty())
+        Line("[warning] play does not carry out the scene's " + std::to_string(scene_.actions.size()) +
+             " action(s); run does");
       rc = Play(opt_.frames);
     } else if (opt_.command == "run") {
       for (size_t i = 0; i < scene_.actions.size() && rc == kExitOk; ++i) rc = Do(scene_.actions[i]);
+      if (rc == kExitOk) UnusedAnswers();
     } else if (opt_.command == "save") {
       rc = Save(opt_.out);
     } else {  // dump
@@ -176,6 +180,22 @@ class Session {
     ShowAttributes();
     Flush();
     return kExitOk;
+  }
+
+  // Scripted answers that no dialog asked for: most often an answer given after the action whose
+  // dialog it was meant for.
+  void UnusedAnswers() {
+    const host::UserScript& sc = host::Host::Get().script;
+    std::string left;
+    auto add = [&](size_t n, const char* what) {
+      if (n != 0) left += (left.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(sc.questions.size(), sc.questions.size() == 1 ? "question" : "questions");
+    add(sc.renames.size(), sc.renames.size() == 1 ? "rename" : "renames");
+    add(sc.folders.size(), sc.folders.size() == 1 ? "folder" : "folders");
+    if (!left.empty())
+      Line("[warning] scripted answers that no dialog used: " + left +
+           " (an answer goes before the action whose dialog it answers)");
   }
 
   void Finish() {

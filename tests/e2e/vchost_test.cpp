@@ -379,7 +379,8 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
       {"do": "answer", "questions": [true]},
       {"do": "command", "command": 1039960},
       {"do": "dump", "tag": "VorbinCam"},
-      {"do": "save", "file": "loaded.json"}
+      {"do": "save", "file": "loaded.json"},
+      {"do": "answer", "questions": [false], "renames": ["late"]}
     ]})");
   const Result r = Run("run " + Quoted(scene));
   ASSERT_EQ(r.rc, 0) << r.err << r.out;
@@ -392,6 +393,8 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
                                          "tag \"VorbinCam\" on \"VorbinCam\" (type 1039736)",
                                          "  6001        Link       -> \"VC Input Cam\"",
                                          "[saved] ",
+                                         // An answer that no dialog asked for is a hint at a script's mistake.
+                                         "[warning] scripted answers that no dialog used: 1 question, 1 rename",
                                      }));
   const std::string saved = ReadText(dir_ / "loaded.json");
   EXPECT_NE(saved.find("\"6001\": {\"link\": \"VC Input Cam\"}"), std::string::npos) << saved;
@@ -401,6 +404,12 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
        at = saved.find("\"type\": \"camera\"", at + 1))
     ++cameras;
   EXPECT_EQ(cameras, 2u) << saved;
+
+  // play leaves the actions out, and says so.
+  const Result played = Run("play " + Quoted(scene));
+  ASSERT_EQ(played.rc, 0) << played.err;
+  EXPECT_TRUE(HasLinesInOrder(played.out, {"[warning] play does not carry out the scene's 7 action(s); run does"}))
+      << played.out;
 }
 
 TEST_F(Vchost, SaveThenLoadKeepsContainersLinksTracksAndKeys) {
