@@ -51,8 +51,9 @@ Exit status: 0 done, 1 a file could not be written (the output too; the --csv
 file is still written whole), 2 a bad command line, a bad scene or preset file
 (an action naming something that is not there included).
 
-Scene file (JSON; unknown fields are errors; relative paths start at the scene
-file's folder):
+Scene file (JSON; "version" is required; unknown fields and keys given twice are
+errors; at most 64 MiB and 256 levels of nesting; relative paths start at the
+scene file's folder):
   { "version": 1,
     "document": { "fps": 30, "minFrame": 0, "maxFrame": 90, "frame": 0,
                   "view": true | false | "OBJECT",   the active view, its camera

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "host/host.h"
 #include "host/scene.h"
@@ -194,10 +195,11 @@ class Builder {
 
     // Every object first, so links may point forward in the file.
     Insert(scene_.objects, nullptr);
+    std::unordered_set<std::string> given;
     for (const Made& m : made_) {
       if (m.spec->ref.empty()) continue;
-      for (const auto& [uid, ref] : refs_)
-        if (ref == m.spec->ref) throw Fault{m.spec->where, "the ref \"" + ref + "\" is given twice"};
+      if (!given.insert(m.spec->ref).second)
+        throw Fault{m.spec->where, "the ref \"" + m.spec->ref + "\" is given twice"};
       refs_[m.op->GetUniqueId()] = m.spec->ref;
     }
     const ObjectIndex index(doc_, refs_);
@@ -663,22 +665,17 @@ SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings,
 
 ObjectIndex::ObjectIndex(BaseDocument* doc, const RefMap& refs) {
   for (BaseObject* op : host::CollectObjects(doc)) {
-    if (auto it = refs.find(op->GetUniqueId()); it != refs.end()) refs_.emplace_back(it->second, op);
-    names_.emplace_back(op->GetName().GetUtf8(), op);
+    if (auto it = refs.find(op->GetUniqueId()); it != refs.end()) refs_.emplace(it->second, op);
+    Named& n = names_[op->GetName().GetUtf8()];
+    if (n.count++ == 0) n.first = op;
   }
 }
 
 BaseObject* ObjectIndex::Find(const std::string& nameOrRef, std::string* error) const {
-  for (const auto& [ref, op] : refs_)
-    if (ref == nameOrRef) return op;
-  BaseObject* found = nullptr;
-  int n = 0;
-  for (const auto& [name, op] : names_) {
-    if (name != nameOrRef) continue;
-    found = op;
-    ++n;
-  }
-  if (n == 1) return found;
+  if (const auto r = refs_.find(nameOrRef); r != refs_.end()) return r->second;
+  const auto it = names_.find(nameOrRef);
+  const int n = it != names_.end() ? it->second.count : 0;
+  if (n == 1) return it->second.first;
   if (error != nullptr) {
     *error = n == 0 ? "no object is named \"" + nameOrRef + "\""
                     : std::to_string(n) + " objects are named \"" + nameOrRef + "\" (give them a \"ref\")";

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostsdk/c4d.h"
@@ -52,8 +53,12 @@ class ObjectIndex {
   BaseObject* Find(const std::string& nameOrRef, std::string* error) const;
 
  private:
-  std::vector<std::pair<std::string, BaseObject*>> refs_;
-  std::vector<std::pair<std::string, BaseObject*>> names_;
+  struct Named {
+    BaseObject* first = nullptr;  // in document order
+    int count = 0;
+  };
+  std::unordered_map<std::string, BaseObject*> refs_;
+  std::unordered_map<std::string, Named> names_;
 };
 
 // The tag a scene file names: the tag at `index` on the object, or its first plug-in tag;

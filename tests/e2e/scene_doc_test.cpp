@@ -16,6 +16,7 @@
 #include "host/loader.h"
 #include "host/scene.h"
 #include "scene_doc.h"
+#include "scene_text.h"
 #include "testmodule_ids.h"
 #include "vchost_run.h"
 
@@ -169,7 +170,7 @@ class SceneDoc : public ::testing::Test {
   void TearDown() override { host::DeleteAllDocuments(); }
 
   static SceneFile ParseOk(const std::string& text, const std::string& path = "/s/scene.json") {
-    ParseResult p = ParseScene(text, path);
+    ParseResult p = ParseScene(e2e::Versioned(text), path);
     EXPECT_TRUE(p.scene) << p.error.Format();
     return p.scene ? *p.scene : SceneFile{};
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scene_text.h"
 #include "vchost_run.h"
 
 namespace {
@@ -42,7 +43,7 @@ class Vchost : public e2e::ScratchTest {
 
   fs::path Scene(const std::string& name, const std::string& text) const {
     const fs::path p = dir_ / name;
-    WriteText(p, text);
+    WriteText(p, e2e::Versioned(text));
     return p;
   }
 };
