@@ -606,35 +606,56 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VC_ASAN 1
+#endif
+#endif
+
 // The reader's memory follows the scene's size, not its values times their depth: deeply nested
 // arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
-// times the file's size.
+// times the file's size; an unclosed array is refused where it passes the nesting limit, before
+// it has built anything of the rest (it once took 70 times its size). The address sanitizer's
+// own allocator keeps freed memory and shadows all of it, so its peaks are not the reader's.
 TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
+  struct Case {
+    std::string text;
+    const char* error;  // part of stderr
+    long timesTheText;  // the peak's bound
+  };
   const std::string unit = std::string(250, '[') + std::string(250, ']');
-  std::string text = "{\"actions\": [";
-  for (size_t n = 0; text.size() < (4u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
-  text += "]}";
-  const fs::path scene = Scene("nested.json", text);
-  const fs::path err = dir_ / "stderr.txt";
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 2);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
-    ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+  std::string nested = "{\"actions\": [";
+  for (size_t n = 0; nested.size() < (4u << 20); ++n) nested += (n == 0 ? "" : ",") + unit;
+  nested += "]}";
+  const Case cases[] = {{nested, ":1:14: /actions/0: expected an action object", 100},
+                        {"{\"version\": 1, \"actions\": " + std::string(32u << 20, '['), ":1:282: nesting deeper", 4}};
+  for (const Case& c : cases) {
+    const fs::path scene = Scene("nested.json", c.text);
+    const fs::path err = dir_ / "stderr.txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 2);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
+      ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadText(err).find(c.error), std::string::npos) << ReadText(err);
+#ifndef VC_ASAN
+    const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+    EXPECT_LT(peakBytes, c.timesTheText * static_cast<long>(c.text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+#endif
   }
-  int status = 0;
-  struct rusage usage {};
-  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(ReadText(err).find(":1:14: /actions/0: expected an action object"), std::string::npos) << ReadText(err);
-  const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
-  EXPECT_LT(peakBytes, 100L * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
 }
 
 TEST_F(Vchost, RefusesBadCommandLines) {
