@@ -12,7 +12,8 @@ Usage:
       Plays the document frame by frame and prints one row per frame for each
       camera that carries a plug-in tag. LIST: runs A:B or single frames A,
       comma separated, in either direction (e.g. 0:3,10:12 jumps from 3 to 10);
-      default: the document's range. The scene's actions are not carried out.
+      default: the document's range. The scene's actions are not carried out
+      (run carries them out).
   vchost [options] run SCENE [--csv FILE]
       Carries out the scene's actions in order; "play" and "goto" print rows.
   vchost [options] save SCENE OUT
@@ -51,8 +52,9 @@ Exit status: 0 done, 1 a file could not be written (the output too; the --csv
 file is still written whole), 2 a bad command line, a bad scene or preset file
 (an action naming something that is not there included).
 
-Scene file (JSON; unknown fields are errors; relative paths start at the scene
-file's folder):
+Scene file (JSON; "version" is required; unknown fields and keys given twice are
+errors; at most 64 MiB and 256 levels of nesting; relative paths start at the
+scene file's folder):
   { "version": 1,
     "document": { "fps": 30, "minFrame": 0, "maxFrame": 90, "frame": 0,
                   "view": true | false | "OBJECT",   the active view, its camera
@@ -83,7 +85,12 @@ file's folder):
            A parameter takes the type its description gives: a bare number is
            whole frames for a time, an Int32 for an integer, "nan", "inf" and
            "-inf" are numbers for a real; a value that does not fit (a text
-           for a real, a number for a link) is an error.
+           for a real, a number for a link) is an error. Units are what the
+           tag stores: a fraction for a percent (25 % is 0.25), radians for an
+           angle (10 degrees is 0.17453...), also in rotation tracks; only an
+           object's "rotation" is in degrees. A tag's params and "set" name
+           entries of its description (another ID is an error), and a number
+           outside an entry's limits is set to the limit, with a [warning].
   TAG      "OBJECT" (its first plug-in tag) | {"object": "OBJECT", "index": N (its
            N-th tag, from 0)}; left out: the document's only plug-in tag.
   ACTION   {"do": "play", "frames": "0:30"}             play (default: the range)
@@ -92,6 +99,8 @@ file's folder):
            {"do": "button", "tag": TAG, "id": ID}       press a button (not when
                                                         greyed, unless "force": true)
            {"do": "set", "tag": TAG, "params": { "ID": VALUE, ... }}
+                                                        (not when greyed, unless
+                                                        "force": true)
            {"do": "doubleclick", "tag": TAG}
            {"do": "drop", "tag": TAG, "objects": ["OBJECT", ...], "shift": B, "ctrl": B}
            {"do": "answer", "questions": [B, ...], "renames": ["name" | null, ...],
@@ -114,9 +123,11 @@ file's folder):
                                                         menus and the preset applied
            {"do": "preset", "tag": TAG, "category": "C", "name": "N"}
                                                         choose a preset from the menus
+                                                        (not when greyed, unless
+                                                        "force": true)
 
 As a host would: a scene that adds tags is evaluated once before their params
-are set; after loading, every plug-in tag loaded from a saved container gets
+are set; a command that calls EventAdd is followed by an evaluation; after loading, every plug-in tag loaded from a saved container gets
 the document-information message (kind 1001, load); acting on a tag selects it; the selected tag's
 description is built (the attribute manager shows it) after loading and after
 every action.

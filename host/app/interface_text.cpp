@@ -64,6 +64,7 @@ std::string ValueShown(const GeData& d, Int32 dtype, const BaseContainer* attr, 
       if (d.GetType() != DA_REAL && d.GetType() != DA_LONG) break;
       if (unit == DESC_UNIT_PERCENT) return Shown(d.GetFloat() * 100.0) + " %";
       if (unit == DESC_UNIT_DEGREE) return Shown(d.GetFloat() * (180.0 / PI)) + "°";
+      if (unit == DESC_UNIT_TIME) return Shown(d.GetFloat()) + " F";
       return Shown(d.GetFloat());
     case DTYPE_TIME: {
       if (d.GetType() != DA_TIME) break;
@@ -80,6 +81,17 @@ std::string ValueShown(const GeData& d, Int32 dtype, const BaseContainer* attr, 
   }
   return ValueText(d, doc);
 }
+
+}  // namespace
+
+std::string FieldText(const GeData& d, Int32 dtype, const BaseContainer* attr, BaseDocument* doc) {
+  const std::string shown = ValueShown(d, dtype, attr, doc);
+  if (d.GetType() != DA_REAL && d.GetType() != DA_LONG) return shown;
+  const std::string given = d.GetType() == DA_REAL ? Num(d.GetFloat()) : std::to_string(d.GetInt32());
+  return shown == given ? given : given + " (" + shown + ")";
+}
+
+namespace {
 
 struct Tree {
   BaseList2D* node;
@@ -105,8 +117,27 @@ struct Tree {
         s += ": " + ValueShown(value, dtype, attr, doc);
       }
     }
+    if (attr != nullptr && HoldsValue(dtype)) s += Limits(dtype, *attr);
     if (!host::QueryEnabling(node, e.id)) s += " (greyed)";
     return s;
+  }
+
+  // The entry's limits as its field shows them, where they narrow its type's own: " (0 % to 100 %)".
+  std::string Limits(Int32 dtype, const BaseContainer& attr) const {
+    const BaseContainer plain = host::DataTypeDefault(dtype);
+    auto limit = [&](Int32 key) -> std::string {
+      const GeData& d = attr.GetData(key);
+      if (d.GetType() == DA_NIL || (d.GetType() == plain.GetData(key).GetType() && d == plain.GetData(key))) return "";
+      // A time's limit may be given as a number of seconds.
+      if (dtype == DTYPE_TIME && d.GetType() != DA_TIME)
+        return ValueShown(GeData(BaseTime(d.GetFloat())), dtype, &attr, doc);
+      return ValueShown(d, dtype, &attr, doc);
+    };
+    const std::string lo = limit(DESC_MIN), hi = limit(DESC_MAX);
+    if (lo.empty() && hi.empty()) return "";
+    if (hi.empty()) return " (from " + lo + ")";
+    if (lo.empty()) return " (up to " + hi + ")";
+    return " (" + lo + " to " + hi + ")";
   }
 
   void Menu(const host::DescEntry& e, int indent) {
@@ -135,9 +166,12 @@ std::string MenuText(const BaseContainer& cycle, Int32 selected, int indent) {
   std::string out;
   Int32 id = 0;
   const GeData* d = nullptr;
-  for (Int32 i = 0; cycle.GetIndex(i, &id, &d); ++i)
-    out += std::string(static_cast<size_t>(indent), ' ') + std::to_string(id) + " " + Quote(d->GetString().GetUtf8()) +
-           (id == selected ? " *" : "") + "\n";
+  for (Int32 i = 0; cycle.GetIndex(i, &id, &d); ++i) {
+    // An entry without text is a line between the others in the menu, not a choice with no name.
+    const std::string text = d->GetString().GetUtf8();
+    out += std::string(static_cast<size_t>(indent), ' ') + std::to_string(id) + " " +
+           (text.empty() ? "separator" : Quote(text)) + (id == selected ? " *" : "") + "\n";
+  }
   return out;
 }
 
@@ -164,8 +198,10 @@ Bool InterfaceText(BaseList2D* node, BaseDocument* doc, const Int32* only, std::
   if (only != nullptr) {
     for (const host::DescEntry& e : q.entries) {
       if (e.id.GetDepth() == 0 || e.id[0].id != *only) continue;
-      t.out = t.Line(e, false) + "\n";
+      const Bool tab = e.id[0].dtype == DTYPE_GROUP && e.parent.GetDepth() > 0 && e.parent[0].id == root;
+      t.out = t.Line(e, tab) + "\n";
       t.Menu(e, 2);
+      if (e.id[0].dtype == DTYPE_GROUP) t.Walk(e.id[0].id, 1);
       *out = t.out;
       return true;
     }

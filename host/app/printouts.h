@@ -17,6 +17,10 @@ namespace vchost {
 // included); false with *error when the description has no such entry or cannot be built.
 Bool InterfaceText(BaseList2D* node, BaseDocument* doc, const Int32* only, std::string* out, std::string* error);
 
+// A value as a scene file gives it and, where its field shows it in another unit, as the field
+// shows it: "25 (2500 %)", "0.5 (28.64788976°)", "3". dtype and attr: the description entry's.
+std::string FieldText(const GeData& d, Int32 dtype, const BaseContainer* attr, BaseDocument* doc);
+
 // The entry's menu as "ID "text"" lines, the selected one marked "*"; "" when it has no menu.
 std::string MenuText(const BaseContainer& cycle, Int32 selected, int indent);
 

@@ -5,9 +5,12 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "host/host.h"
 #include "host/scene.h"
+#include "output.h"
+#include "printouts.h"
 
 namespace vchost {
 
@@ -181,7 +184,7 @@ class Builder {
  public:
   explicit Builder(const SceneFile& scene) : scene_(scene), fps_(scene.document.fps) {}
 
-  BaseDocument* Build(RefMap* refs, std::vector<BaseTag*>* loaded) {
+  BaseDocument* Build(RefMap* refs, std::vector<BaseTag*>* loaded, std::vector<SceneError>* warnings) {
     doc_ = host::NewDocument();
     if (doc_ == nullptr) throw Fault{{}, "the host could not make a document"};
     const DocumentSpec& d = scene_.document;
@@ -192,10 +195,11 @@ class Builder {
 
     // Every object first, so links may point forward in the file.
     Insert(scene_.objects, nullptr);
+    std::unordered_set<std::string> given;
     for (const Made& m : made_) {
       if (m.spec->ref.empty()) continue;
-      for (const auto& [uid, ref] : refs_)
-        if (ref == m.spec->ref) throw Fault{m.spec->where, "the ref \"" + ref + "\" is given twice"};
+      if (!given.insert(m.spec->ref).second)
+        throw Fault{m.spec->where, "the ref \"" + m.spec->ref + "\" is given twice"};
       refs_[m.op->GetUniqueId()] = m.spec->ref;
     }
     const ObjectIndex index(doc_, refs_);
@@ -219,7 +223,7 @@ class Builder {
     }
     // A host evaluates the document when a tag is added; the user's edits come after that.
     if (added_) host::Evaluate(doc_, doc_->GetTime());
-    SetTagParams(index);
+    SetTagParams(index, warnings);
     *refs = refs_;
     *loaded = loaded_;
     BaseDocument* out = doc_;
@@ -342,11 +346,18 @@ class Builder {
     }
   }
 
-  // What the file's params say a user set after adding the tag.
-  void SetTagParams(const ObjectIndex& index) const {
-    for (const auto& [t, tag] : edits_)
-      for (const Param& p : t->params)
-        Set(tag, DescID(p.id), Resolve(p.value, index, ParamType(tag, p.id)), p.value.where, false);
+  // What the file's params say a user set after adding the tag, as the attribute manager takes it.
+  void SetTagParams(const ObjectIndex& index, std::vector<SceneError>* warnings) const {
+    for (const auto& [t, tag] : edits_) {
+      for (const Param& p : t->params) {
+        TagEdit edit;
+        Where where;
+        std::string err;
+        if (!ResolveTagEdit(doc_, index, tag, p, &edit, &where, &err)) throw Fault{where, err};
+        if (!edit.clamped.empty()) warnings->push_back({scene_.path, p.value.where, edit.clamped});
+        Set(tag, DescID(p.id), edit.value, p.value.where, false);
+      }
+    }
   }
 };
 
@@ -629,7 +640,7 @@ BuildResult BuildDocument(const SceneFile& scene) {
   r.error.file = scene.path;
   try {
     Builder b(scene);
-    r.doc = b.Build(&r.refs, &r.loaded);
+    r.doc = b.Build(&r.refs, &r.loaded, &r.warnings);
   } catch (const Fault& f) {
     r.error.where = f.where;
     r.error.message = f.message;
@@ -641,7 +652,9 @@ BuildResult BuildDocument(const SceneFile& scene) {
   if (r.doc == nullptr) {
     r.refs.clear();
     r.loaded.clear();
+    r.warnings.clear();
   }
+  for (SceneError& w : r.warnings) PlaceError(scene, &w);
   return r;
 }
 
@@ -652,22 +665,17 @@ SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings,
 
 ObjectIndex::ObjectIndex(BaseDocument* doc, const RefMap& refs) {
   for (BaseObject* op : host::CollectObjects(doc)) {
-    if (auto it = refs.find(op->GetUniqueId()); it != refs.end()) refs_.emplace_back(it->second, op);
-    names_.emplace_back(op->GetName().GetUtf8(), op);
+    if (auto it = refs.find(op->GetUniqueId()); it != refs.end()) refs_.emplace(it->second, op);
+    Named& n = names_[op->GetName().GetUtf8()];
+    if (n.count++ == 0) n.first = op;
   }
 }
 
 BaseObject* ObjectIndex::Find(const std::string& nameOrRef, std::string* error) const {
-  for (const auto& [ref, op] : refs_)
-    if (ref == nameOrRef) return op;
-  BaseObject* found = nullptr;
-  int n = 0;
-  for (const auto& [name, op] : names_) {
-    if (name != nameOrRef) continue;
-    found = op;
-    ++n;
-  }
-  if (n == 1) return found;
+  if (const auto r = refs_.find(nameOrRef); r != refs_.end()) return r->second;
+  const auto it = names_.find(nameOrRef);
+  const int n = it != names_.end() ? it->second.count : 0;
+  if (n == 1) return it->second.first;
   if (error != nullptr) {
     *error = n == 0 ? "no object is named \"" + nameOrRef + "\""
                     : std::to_string(n) + " objects are named \"" + nameOrRef + "\" (give them a \"ref\")";
@@ -690,6 +698,85 @@ Int32 ParamType(BaseList2D* node, Int32 id) {
   const host::DescQuery q = host::QueryDescription(node);
   const host::DescEntry* e = q.ok ? q.Find(DescID(id)) : nullptr;
   return e != nullptr ? e->id[0].dtype : 0;
+}
+
+namespace {
+
+// The value of a number limit or parameter (Int32, Int64 or Float; a time in seconds).
+std::optional<Float> NumberOf(const GeData& d) {
+  switch (d.GetType()) {
+    case DA_LONG:
+      return static_cast<Float>(d.GetInt32());
+    case DA_LLONG:
+      return static_cast<Float>(d.GetInt64());
+    case DA_REAL:
+      return d.GetFloat();
+    case DA_TIME:
+      return d.GetTime().Get();
+    default:
+      return std::nullopt;
+  }
+}
+
+// v moved to the limit it passed, in v's own type.
+GeData AtLimit(const GeData& v, Float limit) {
+  switch (v.GetType()) {
+    case DA_LONG:
+      return GeData(static_cast<Int32>(limit));
+    case DA_LLONG:
+      return GeData(static_cast<Int64>(limit));
+    case DA_TIME:
+      return GeData(BaseTime(limit));
+    default:
+      return GeData(limit);
+  }
+}
+
+}  // namespace
+
+Bool ResolveTagEdit(BaseDocument* doc, const ObjectIndex& index, BaseTag* tag, const Param& p, TagEdit* out,
+                    Where* where, std::string* error) {
+  // Every tag has a name and a priority of the host's own, whatever its description says.
+  if (p.id == ID_BASELIST_NAME || p.id == EXPRESSION_PRIORITY) {
+    out->clamped.clear();
+    if (ResolveValue(doc, index, p.value, p.id == ID_BASELIST_NAME ? DTYPE_STRING : CUSTOMDATATYPE_PRIORITY,
+                     &out->value, error))
+      return true;
+    *where = p.value.where;
+    return false;
+  }
+  const host::DescQuery q = host::QueryDescription(tag);
+  const host::DescEntry* e = q.ok ? q.Find(DescID(p.id)) : nullptr;
+  if (e == nullptr) {
+    const auto& plugins = host::Host::Get().tagPlugins;
+    const auto it = plugins.find(tag->GetType());
+    const std::string name = it != plugins.end() ? Utf8(it->second.name) : "the tag";
+    *where = p.value.where;
+    where->key = true;
+    *error = name + " has no parameter " + std::to_string(p.id);
+    return false;
+  }
+  const Int32 dtype = e->id[0].dtype;
+  if (!ResolveValue(doc, index, p.value, dtype, &out->value, error)) {
+    *where = p.value.where;
+    return false;
+  }
+  out->clamped.clear();
+  const std::optional<Float> given = NumberOf(out->value);
+  if (!e->attributes || !given || !std::isfinite(*given) ||
+      (dtype != DTYPE_REAL && dtype != DTYPE_LONG && dtype != DTYPE_TIME))
+    return true;
+  const BaseContainer& attr = *e->attributes;
+  const std::optional<Float> lo = NumberOf(attr.GetData(DESC_MIN)), hi = NumberOf(attr.GetData(DESC_MAX));
+  const Bool below = lo && *given < *lo, above = hi && *given > *hi;
+  if (!below && !above) return true;
+  const GeData set = AtLimit(out->value, below ? *lo : *hi);
+  const std::string text = Utf8(attr.GetString(DESC_NAME));
+  out->clamped = std::to_string(p.id) + (text.empty() ? "" : " " + Quote(text)) + ": " +
+                 FieldText(out->value, dtype, &attr, doc) + " is " +
+                 (below ? "below its minimum" : "above its maximum") + ", set to " + FieldText(set, dtype, &attr, doc);
+  out->value = set;
+  return true;
 }
 
 Bool IsPluginTag(BaseTag* tag) { return tag != nullptr && host::Host::Get().tagPlugins.count(tag->GetType()) != 0; }

@@ -6,8 +6,9 @@
 // the selection. When the file adds a tag (one without a saved container) the
 // document is evaluated once at its frame, as a host evaluates a tag it adds; the
 // tags' `params` are set after that, as a user's edits of the new tag. It sends the
-// tags no message. Parameters are checked against the tag's description: a value of
-// the wrong type (a text for a real, a number for a link) is an error at its place.
+// tags no message. Parameters are checked against the tag's description: an ID it does
+// not have, or a value of the wrong type (a text for a real, a number for a link), is an
+// error at its place; a number outside its limits is clamped with a warning.
 // CaptureDocument writes everything back that BuildDocument reads: parameters that
 // differ from a new object's, every entry of every tag container, tracks and keys.
 // Links are written by object name; objects whose names repeat get a "ref".
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostsdk/c4d.h"
@@ -30,6 +32,7 @@ struct BuildResult {
   RefMap refs;
   std::vector<BaseTag*> loaded;  // tags whose saved container the scene gave: the document's own
   SceneError error;
+  std::vector<SceneError> warnings;  // tag params clamped into their limits, placed in the file
 };
 
 // Builds the document; on failure frees what it made and names the field at fault.
@@ -50,8 +53,12 @@ class ObjectIndex {
   BaseObject* Find(const std::string& nameOrRef, std::string* error) const;
 
  private:
-  std::vector<std::pair<std::string, BaseObject*>> refs_;
-  std::vector<std::pair<std::string, BaseObject*>> names_;
+  struct Named {
+    BaseObject* first = nullptr;  // in document order
+    int count = 0;
+  };
+  std::unordered_map<std::string, BaseObject*> refs_;
+  std::unordered_map<std::string, Named> names_;
 };
 
 // The tag a scene file names: the tag at `index` on the object, or its first plug-in tag;
@@ -66,6 +73,18 @@ Bool ResolveValue(BaseDocument* doc, const ObjectIndex& index, const Value& v, I
                   std::string* error);
 // The data type of the node's parameter id in its description; 0 when the description has no such entry.
 Int32 ParamType(BaseList2D* node, Int32 id);
+
+// A user's edit of one of a tag's parameters, as the attribute manager takes it.
+struct TagEdit {
+  GeData value;         // what is set: the file's value, a number clamped into the entry's limits
+  std::string clamped;  // "" unless clamped: the parameter, the value given and the value set
+};
+// Resolves p for the tag: an ID the tag's description has no entry for is an error at p's key,
+// a value its type cannot hold one at p's value (false, *where and *error set). A number
+// outside the entry's DESC_MIN or DESC_MAX becomes that limit; NaN and the infinities stay as
+// given (a scene may ask for them to see how the tag copes).
+Bool ResolveTagEdit(BaseDocument* doc, const ObjectIndex& index, BaseTag* tag, const Param& p, TagEdit* out,
+                    Where* where, std::string* error);
 
 // True for a tag whose type is a registered tag plug-in.
 Bool IsPluginTag(BaseTag* tag);

@@ -197,7 +197,7 @@ struct Action {
   std::vector<std::optional<std::string>> folders;
   std::string file;
   std::optional<Int32> entry;  // interface: the one entry shown
-  Bool force = false;          // button: pressed even when greyed
+  Bool force = false;          // button, set, preset: acts even on a greyed entry
   std::string category, preset;
   Where where;
 };

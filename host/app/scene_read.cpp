@@ -49,19 +49,89 @@ Bool ParseInt32Key(const std::string& s, Int32* out) {
   return true;
 }
 
+// nlohmann-json's document parser with two changes that keep reading linear in the text: a member
+// is appended to its object as it comes (the ordered object's own insert looks for its key first,
+// which is quadratic in the object's size; a key given twice is refused afterwards by
+// JsonPositions::Scan), and nesting deeper than JsonPositions::kMaxDepth stops the parse at once,
+// so a deep or unclosed text never builds more than that many levels.
+class TreeBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  bool null() { return Add(Json(nullptr)) != nullptr; }
+  bool boolean(bool v) { return Add(Json(v)) != nullptr; }
+  bool number_integer(number_integer_t v) { return Add(Json(v)) != nullptr; }
+  bool number_unsigned(number_unsigned_t v) { return Add(Json(v)) != nullptr; }
+  bool number_float(number_float_t v, const string_t&) { return Add(Json(v)) != nullptr; }
+  bool string(string_t& v) { return Add(Json(std::move(v))) != nullptr; }
+  bool binary(binary_t& v) { return Add(Json::binary(std::move(v))) != nullptr; }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool key(string_t& k) {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    errorByte_ = position;
+    error_ = e.what();
+    return false;
+  }
+
+  Json root;
+  bool tooDeep = false;
+  std::size_t errorByte_ = 0;
+  std::string error_;
+
+ private:
+  std::vector<Json*> open_;  // the containers being filled; each lives in its parent, which waits
+  std::string key_;
+
+  Json* Add(Json&& v) {
+    if (open_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    Json& top = *open_.back();
+    if (top.is_array()) {
+      auto& items = top.get_ref<Json::array_t&>();
+      items.push_back(std::move(v));
+      return &items.back();
+    }
+    auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
+    members.emplace_back(std::move(key_), std::move(v));
+    return &members.back().second;
+  }
+  bool Open(Json::value_t type) {
+    if (open_.size() >= static_cast<std::size_t>(JsonPositions::kMaxDepth)) {
+      tooDeep = true;
+      return false;
+    }
+    open_.push_back(Add(Json(type)));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+};
+
 class Reader {
  public:
   explicit Reader(std::string folder) : folder_(std::move(folder)) {}
 
   SceneFile Scene(const Json& j) {
     SceneFile scene;
-    Fields(j, "", {"version", "document", "objects", "actions"});
-    if (j.contains("version")) {
-      const Int32 v = Int("/version", j["version"]);
-      if (v != kSceneVersion)
-        Fail("/version", "unsupported version " + std::to_string(v) + " (this vchost reads version " +
-                             std::to_string(kSceneVersion) + ")");
-    }
+    Fields(j, "", {"version", "document", "objects", "actions"}, {"version"});
+    const Int32 v = Int("/version", j["version"]);
+    if (v != kSceneVersion)
+      Fail("/version", "unsupported version " + std::to_string(v) + " (this vchost reads version " +
+                           std::to_string(kSceneVersion) + ")");
     if (j.contains("document")) scene.document = Document("/document", j["document"]);
     if (j.contains("objects")) {
       const Json& objs = Array("/objects", j["objects"]);
@@ -285,17 +355,27 @@ class Reader {
     } else if (type == "spline") {
       v.kind = Value::Kind::Spline, v.data = GeData(CUSTOMDATATYPE_SPLINE, Spline(vp, x));
     } else {  // container
-      if (depth >= kMaxContainerDepth)
-        Fail(vp, "containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels");
-      if (!x.is_object()) Fail(vp, std::string("expected an object of \"id\": value, found ") + x.type_name());
-      v.kind = Value::Kind::Container;
-      if (j.contains("id")) v.containerId = Int(Ptr(ptr, "id"), j["id"]);
-      for (const auto& [key, item] : x.items()) {
-        const std::string ip = Ptr(vp, key);
-        Int32 id = 0;
-        if (!ParseInt32Key(key, &id)) FailKey(ip, "a container key is a whole number, not \"" + key + "\"");
-        v.entries.push_back({id, ValueOf(ip, item, depth + 1)});
-      }
+      return ContainerOf(ptr, x, j.contains("id") ? &j["id"] : nullptr, Ptr(ptr, "id"), depth);
+    }
+    return v;
+  }
+
+  // {"container": x, "id": id} standing at ptr (a typed value, or a tag's "container" and "containerId").
+  Value ContainerOf(const std::string& ptr, const Json& x, const Json* id, const std::string& idPtr, int depth) const {
+    const std::string vp = Ptr(ptr, "container");
+    if (depth >= kMaxContainerDepth)
+      Fail(vp, "containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels");
+    if (!x.is_object()) Fail(vp, std::string("expected an object of \"id\": value, found ") + x.type_name());
+    Value v;
+    v.where = At(ptr);
+    v.kind = Value::Kind::Container;
+    if (id != nullptr) v.containerId = Int(idPtr, *id);
+    v.entries.reserve(x.size());
+    for (const auto& [key, item] : x.items()) {
+      const std::string ip = Ptr(vp, key);
+      Int32 entry = 0;
+      if (!ParseInt32Key(key, &entry)) FailKey(ip, "a container key is a whole number, not \"" + key + "\"");
+      v.entries.push_back({entry, ValueOf(ip, item, depth + 1)});
     }
     return v;
   }
@@ -374,10 +454,9 @@ class Reader {
     }
     if (j.contains("name")) t.name = Text(Ptr(ptr, "name"), j["name"]);
     if (j.contains("container")) {
-      Json wrapped = {{"container", j["container"]}};
-      if (j.contains("containerId")) wrapped["id"] = j["containerId"];
       // Read as the typed value {"container": ...} standing at the tag, so entries keep their own pointers.
-      t.container = ValueOf(ptr, wrapped, 0);
+      t.container = ContainerOf(ptr, j["container"], j.contains("containerId") ? &j["containerId"] : nullptr,
+                                Ptr(ptr, "containerId"), 0);
     } else if (j.contains("containerId")) {
       Fail(Ptr(ptr, "containerId"), "\"containerId\" goes with \"container\"");
     }
@@ -585,14 +664,16 @@ class Reader {
         tagRef();
         break;
       case K::Preset:
-        Fields(j, ptr, {"do", "tag", "category", "name"}, {"category", "name"});
+        Fields(j, ptr, {"do", "tag", "category", "name", "force"}, {"category", "name"});
         tagRef();
+        a.force = OptBool(j, ptr, "force").value_or(false);
         a.category = Text(Ptr(ptr, "category"), j["category"]);
         a.preset = Text(Ptr(ptr, "name"), j["name"]);
         break;
       case K::Set:
-        Fields(j, ptr, {"do", "tag", "params"}, {"params"});
+        Fields(j, ptr, {"do", "tag", "params", "force"}, {"params"});
         tagRef();
+        a.force = OptBool(j, ptr, "force").value_or(false);
         a.params = Params(Ptr(ptr, "params"), j["params"]);
         break;
       case K::DoubleClick:
@@ -670,19 +751,24 @@ ParseResult ParseScene(std::string_view text, const std::string& path) {
   r.error.file = path;
   // Running out of memory on a huge scene is a scene error like any other, never an abort.
   try {
-    Json j;
-    try {
-      j = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    TreeBuilder tree;
+    JsonPositions positions;
+    if (!Json::sax_parse(text.begin(), text.end(), &tree)) {
+      if (tree.tooDeep) {
+        // The text so far is well-formed, so the scan finds the place where it goes too deep.
+        if (!positions.Scan(text)) r.error.where.pos = positions.errorPos();
+        r.error.message = "nesting deeper than " + std::to_string(JsonPositions::kMaxDepth) + " levels";
+        return r;
+      }
       // Keep nlohmann's reason, drop its own "[json.exception...] parse error at line L, column C: " prefix.
-      std::string what = e.what();
+      std::string what = tree.error_;
       const size_t colon = what.find(": ");
       if (colon != std::string::npos) what = what.substr(colon + 2);
-      r.error.where.pos = PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
+      r.error.where.pos = PositionOfOffset(text, tree.errorByte_ > 0 ? tree.errorByte_ - 1 : 0);
       r.error.message = what;
       return r;
     }
-    JsonPositions positions;
+    const Json& j = tree.root;
     if (!positions.Scan(text)) {
       r.error.where.pos = positions.errorPos();
       r.error.message = positions.error();

@@ -13,6 +13,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Appends a member whose key the object does not hold yet (IDs of one container or parameter list
+// are unique): the ordered object's own insert looks for the key first, quadratic in its size.
+void AppendMember(Json& object, std::string key, Json value) {
+  static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+      .emplace_back(std::move(key), std::move(value));
+}
+
+// The members of a container's entries, in order.
+Json ValueJson(const Value& v);
+Json EntriesJson(const std::vector<Value::Entry>& entries) {
+  Json body = Json::object();
+  body.get_ref<Json::object_t&>().reserve(entries.size());
+  for (const auto& [id, item] : entries) AppendMember(body, std::to_string(id), ValueJson(item));
+  return body;
+}
+
 // Non-finite numbers as the reader takes them: the JSON library would write null.
 Json NumJson(Float f) {
   if (std::isnan(f)) return "nan";
@@ -79,9 +95,8 @@ Json ValueJson(const Value& v) {
       return {{"spline", knots}};
     }
     case K::Container: {
-      Json body = Json::object();
-      for (const auto& [id, item] : v.entries) body[std::to_string(id)] = ValueJson(item);
-      Json c = {{"container", body}};
+      Json c = Json::object();
+      AppendMember(c, "container", EntriesJson(v.entries));
       if (v.containerId != 0) c["id"] = v.containerId;
       return c;
     }
@@ -91,7 +106,7 @@ Json ValueJson(const Value& v) {
 
 Json ParamsJson(const std::vector<Param>& params) {
   Json o = Json::object();
-  for (const Param& p : params) o[std::to_string(p.id)] = ValueJson(p.value);
+  for (const Param& p : params) AppendMember(o, std::to_string(p.id), ValueJson(p.value));
   return o;
 }
 
@@ -154,7 +169,7 @@ Json ObjectJson(const ObjectSpec& o) {
         tj["type"] = t.typeName;
       if (t.name) tj["name"] = *t.name;
       if (t.container) {
-        tj["container"] = ValueJson(*t.container)["container"];
+        tj["container"] = EntriesJson(t.container->entries);
         if (t.container->containerId != 0) tj["containerId"] = t.container->containerId;
       }
       if (!t.params.empty()) tj["params"] = ParamsJson(t.params);

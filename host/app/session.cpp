@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "host/host.h"
 #include "host/hyperfile.h"
@@ -64,9 +66,13 @@ class Session {
     if (int rc = LoadScene(); rc != kExitOk) return rc;
     int rc = kExitOk;
     if (opt_.command == "play") {
+      if (!scene_.actions.empty())
+        Line("[warning] play does not carry out the scene's " + std::to_string(scene_.actions.size()) +
+             " action(s); run does");
       rc = Play(opt_.frames);
     } else if (opt_.command == "run") {
       for (size_t i = 0; i < scene_.actions.size() && rc == kExitOk; ++i) rc = Do(scene_.actions[i]);
+      if (rc == kExitOk) UnusedAnswers();
     } else if (opt_.command == "save") {
       rc = Save(opt_.out);
     } else {  // dump
@@ -96,6 +102,7 @@ class Session {
   BaseDocument* doc_ = nullptr;
   RefMap refs_;
   Bool rowHeader_ = false;
+  Bool nonFinite_ = false;  // a row with NaN or infinity was warned of
   std::ofstream csv_;
   Bool csvOpen_ = false;
   Bool finished_ = false;
@@ -164,6 +171,7 @@ class Session {
     if (b.doc == nullptr) return SceneFault(b.error);
     doc_ = b.doc;
     refs_ = std::move(b.refs);
+    for (const SceneError& w : b.warnings) Line("[warning] " + w.Format());
     host::Host::Get().activeDocument = doc_;
     // A host tells the tags of a loaded document that it was loaded; a tag the scene adds new comes
     // after the load, as a user adds it, and hears nothing of it.
@@ -172,6 +180,22 @@ class Session {
     ShowAttributes();
     Flush();
     return kExitOk;
+  }
+
+  // Scripted answers that no dialog asked for: most often an answer given after the action whose
+  // dialog it was meant for.
+  void UnusedAnswers() {
+    const host::UserScript& sc = host::Host::Get().script;
+    std::string left;
+    auto add = [&](size_t n, const char* what) {
+      if (n != 0) left += (left.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(sc.questions.size(), sc.questions.size() == 1 ? "question" : "questions");
+    add(sc.renames.size(), sc.renames.size() == 1 ? "rename" : "renames");
+    add(sc.folders.size(), sc.folders.size() == 1 ? "folder" : "folders");
+    if (!left.empty())
+      Line("[warning] scripted answers that no dialog used: " + left +
+           " (an answer goes before the action whose dialog it answers)");
   }
 
   void Finish() {
@@ -240,6 +264,15 @@ class Session {
         Line(CsvHeader());
         rowHeader_ = true;
       }
+      // Once a run: a camera gone to NaN or infinity stays there, and every later row would say so again.
+      const Float values[] = {row.position.x,    row.position.y,    row.position.z, row.rotationDeg.x,
+                              row.rotationDeg.y, row.rotationDeg.z, row.focal,      row.focus};
+      if (!nonFinite_ && std::any_of(std::begin(values), std::end(values), [](Float v) { return !std::isfinite(v); })) {
+        nonFinite_ = true;
+        Line("[warning] " + Quote(row.camera) + " at frame " + std::to_string(frame) +
+             ": a value is not finite (given in the wrong unit? scenes take fractions for percent and radians for "
+             "degrees); later rows are not warned of");
+      }
       // Each row leaves at once, so an interrupted run keeps what it printed.
       const std::string line = CsvLine(row);
       Line(line);
@@ -285,12 +318,10 @@ class Session {
     return Quote(t->GetName().GetUtf8()) + " on " + (op != nullptr ? Quote(op->GetName().GetUtf8()) : "no object");
   }
 
-  // Short-form numbers take the parameter's type from the tag's description.
-  GeData ValueFor(BaseTag* tag, const Param& p, std::string* err, Bool* ok) {
-    const ObjectIndex index(doc_, refs_);
-    GeData out;
-    *ok = ResolveValue(doc_, index, p.value, ParamType(tag, p.id), &out, err);
-    return out;
+  // A warning with its place in the scene file.
+  void Warn(SceneError w) {
+    PlaceError(scene_, &w);
+    Line("[warning] " + w.Format());
   }
 
   int Do(const Action& a) {
@@ -330,8 +361,14 @@ class Session {
         } else if (id != Ocamera && h.commandPlugins.count(id) == 0) {
           return ActionFault(a, "no command with id " + std::to_string(id) + " is loaded");
         }
-        Line("[action] command " + std::to_string(id));
+        const auto named = h.commandPlugins.find(id);
+        const std::string name = id == Ocamera ? "Camera" : named->second.name.GetUtf8();
+        Line("[action] command " + std::to_string(id) + " " + Quote(name));
+        const Int32 events = h.records.eventAdds;
         host::RunCommand(id, 0);
+        // A host redraws after a command's EventAdd: the document is evaluated at its frame, so
+        // what the command made takes its first evaluation now, not at the next played frame.
+        if (h.records.eventAdds != events) host::Evaluate(doc_, doc_->GetTime());
         break;
       }
       case K::Button: {
@@ -346,12 +383,20 @@ class Session {
       }
       case K::Set:
         for (const Param& p : a.params) {
-          Bool ok = false;
-          const GeData v = ValueFor(tag, p, &err, &ok);
-          if (!ok) return SceneFault({scene_.path, p.value.where, err});
-          const Bool r = host::UserSetParameter(tag, DescID(p.id), v);
-          Line("[action] set " + std::to_string(p.id) + " = " + ValueText(v, doc_) + " on " + TagText(tag) +
-               (r ? "" : " -> false"));
+          TagEdit edit;
+          Where where;
+          if (!ResolveTagEdit(doc_, ObjectIndex(doc_, refs_), tag, p, &edit, &where, &err))
+            return SceneFault({scene_.path, where, err});
+          const std::string what =
+              "[action] set " + std::to_string(p.id) + " = " + ValueText(edit.value, doc_) + " on " + TagText(tag);
+          // A person cannot edit a greyed entry; a script may, when it says so.
+          if (!a.force && !host::QueryEnabling(tag, EntryId(tag, p.id))) {
+            Line(what + " -> greyed, not set");
+            continue;
+          }
+          if (!edit.clamped.empty()) Warn({scene_.path, p.value.where, edit.clamped});
+          const Bool r = host::UserSetParameter(tag, DescID(p.id), edit.value);
+          Line(what + (r ? "" : " -> false"));
         }
         break;
       case K::DoubleClick: {
@@ -415,7 +460,7 @@ class Session {
         break;
       }
       case K::Save:
-        rc = Save(a.file);
+        rc = Save(a.file, &a);
         break;
       case K::Undo:
         Line(std::string("[action] undo") + (host::Undo(doc_) ? "" : " -> nothing to undo"));
@@ -494,6 +539,8 @@ class Session {
     return kExitOk;
   }
 
+  static constexpr int kGreyed = -1;  // choose's answer for a greyed menu: reported, nothing set
+
   // A user's choice from the menus: the category first (its build lists its presets), then the
   // preset, each set as the set action sets a value; the description build applies the choice.
   int ChoosePreset(const Action& a, BaseTag* tag) {
@@ -508,6 +555,11 @@ class Session {
       for (Int32 i = 0; cycle.GetIndex(i, &id, &d); ++i) {
         const std::string text = d->GetString().GetUtf8();
         if (Trimmed(text) == wanted && !wanted.empty()) {
+          if (!a.force && !host::QueryEnabling(tag, m->id)) {
+            Line("[action] set " + std::to_string(m->id[0].id) + " = " + std::to_string(id) + " (" + Quote(text) +
+                 ") on " + TagText(tag) + " -> greyed, not set");
+            return kGreyed;
+          }
           const Bool r = host::UserSetParameter(tag, DescID(m->id[0].id), GeData(id));
           Line("[action] set " + std::to_string(m->id[0].id) + " = " + std::to_string(id) + " (" + Quote(text) +
                ") on " + TagText(tag) + (r ? "" : " -> false"));
@@ -519,18 +571,28 @@ class Session {
       }
       return ActionFault(a, std::string("the ") + menu + " menu has no entry \"" + wanted + "\" (" + choices + ")");
     };
-    if (int rc = choose("Category", a.category); rc != kExitOk) return rc;
-    return choose("Preset", a.preset);
+    // A greyed Category menu leaves the Preset menu alone too: the choice is not made.
+    if (int rc = choose("Category", a.category); rc != kExitOk) return rc == kGreyed ? kExitOk : rc;
+    const int rc = choose("Preset", a.preset);
+    return rc == kGreyed ? kExitOk : rc;
   }
 
-  int Save(const std::string& path) {
+  // The document written to path; action: the save action that asked for it (its place goes
+  // with a failure), or null for the save command.
+  int Save(const std::string& path, const Action* action = nullptr) {
     std::vector<std::string> warnings;
     const SceneFile s = CaptureDocument(doc_, &warnings, &refs_);
     for (const std::string& w : warnings) Line("[warning] " + w);
     std::string err;
     if (!SaveSceneFile(s, path, &err)) {
       Flush();
-      std::cerr << "vchost: " << err << "\n";
+      if (action != nullptr) {
+        SceneError e{scene_.path, action->where, err};
+        PlaceError(scene_, &e);
+        std::cerr << e.Format() << "\n";
+      } else {
+        std::cerr << "vchost: " << err << "\n";
+      }
       return kExitFailed;
     }
     Line("[saved] " + path);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/hyperfile.h"
+#include "scene_text.h"
 #include "vchost_run.h"
 
 namespace {
@@ -45,7 +46,7 @@ class TagActions : public e2e::ScratchTest {
 
   Result Run(const std::string& scene) const {
     const fs::path file = dir_ / "scene.json";
-    e2e::WriteText(file, scene);
+    e2e::WriteText(file, e2e::Versioned(scene));
     return e2e::RunVchost(dir_ / "bin" / "vchost", dir_, "run " + Quoted(file));
   }
 

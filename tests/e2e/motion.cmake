@@ -11,7 +11,8 @@ vc_test(motion_vchost_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/motion_vchost_test.cpp
   LIBS)
 target_compile_definitions(motion_vchost_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
-                                                       VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+                                                       VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+                                                       VC_MODULE_DIR="$<TARGET_FILE_DIR:VorbinCam>")
 add_dependencies(motion_vchost_tests vchost VorbinCam)
 
 # The bakes against an uninterrupted play, on the examples built in-process, and a scene baked,

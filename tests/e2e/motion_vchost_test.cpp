@@ -65,6 +65,20 @@ TEST_F(Vchost, PlayGivesOneRowPerFrameOfEachExample) {
   }
 }
 
+// What examples/ holds runs with the VorbinCam module alone, as scripts/run-example builds it
+// (without the tests' module), and asks for nothing it does not do.
+TEST_F(Vchost, EveryExampleRunsWithTheVorbinCamModuleAlone) {
+  size_t examples = 0;
+  for (const auto& e : fs::directory_iterator(VC_EXAMPLES)) {
+    if (e.path().extension() != ".json") continue;
+    ++examples;
+    SCOPED_TRACE(e.path().filename().string());
+    EXPECT_EQ(Run("--modules " + e2e::Quoted(VC_MODULE_DIR) + " run " + e2e::Quoted(e.path())), 0) << output_;
+    EXPECT_EQ(output_.find("[warning]"), std::string::npos) << output_;
+  }
+  EXPECT_GT(examples, 0u);
+}
+
 TEST_F(Vchost, FramesWithJumpsArePlayedInTheOrderGiven) {
   ASSERT_EQ(Run("play " + Example("handheld.json") + " --frames 0:3,10:12,5,2:0"), 0) << output_;
   EXPECT_EQ(Frames(), (std::vector<int>{0, 1, 2, 3, 10, 11, 12, 5, 2, 1, 0}));

@@ -16,6 +16,7 @@
 #include "host/loader.h"
 #include "host/scene.h"
 #include "scene_doc.h"
+#include "scene_text.h"
 #include "testmodule_ids.h"
 #include "vchost_run.h"
 
@@ -169,7 +170,7 @@ class SceneDoc : public ::testing::Test {
   void TearDown() override { host::DeleteAllDocuments(); }
 
   static SceneFile ParseOk(const std::string& text, const std::string& path = "/s/scene.json") {
-    ParseResult p = ParseScene(text, path);
+    ParseResult p = ParseScene(e2e::Versioned(text), path);
     EXPECT_TRUE(p.scene) << p.error.Format();
     return p.scene ? *p.scene : SceneFile{};
   }
@@ -240,7 +241,7 @@ TEST_F(SceneDoc, CaptureThenBuildKeepsTheWholeDocument) {
     host::EvaluateFrame(second.doc, f);
   }
   EXPECT_EQ(Describer(second.doc).Text(), Describer(first.doc).Text());
-  EXPECT_EQ(tag->GetData().GetInt32(TESTTAG_COUNT), 14);  // 13 frames and the evaluation as it was added
+  EXPECT_EQ(tag->GetData().GetInt32(TESTTAG_COUNT), 13);  // 13 frames: a loaded tag is not evaluated as it is added
 }
 
 struct BuildFault {
@@ -274,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/params/1130", "no object is named \"Ghost\""},
         BuildFault{"ambiguous link",
                    R"([{"type": "null"}, {"type": "null"}, {"type": "camera", "tags": [{"type": "TestTag",
-                       "params": {"5000": {"container": {"1": {"link": "Null"}}}}}]}])",
-                   "/objects/2/tags/0/params/5000/container/1", "2 objects are named \"Null\""},
+                       "container": {"5000": {"container": {"1": {"link": "Null"}}}}}]}])",
+                   "/objects/2/tags/0/container/5000/container/1", "2 objects are named \"Null\""},
         BuildFault{"ref twice", R"([{"type": "null", "ref": "A"}, {"type": "null", "ref": "A"}])", "/objects/1",
                    "the ref \"A\" is given twice"},
         BuildFault{"track twice", R"([{"type": "null", "tracks": [{"param": 903}, {"param": 903}]}])",
@@ -323,7 +324,7 @@ TEST_F(SceneDoc, NonFiniteNumbersSaveAndLoadBackToTheSameDocument) {
       "position": ["nan", 0, "inf"], "rotation": ["-inf", 0, 0], "scale": [1, "nan", 1],
       "params": {"500": {"float": "nan"}, "1010": "-inf"},
       "tracks": [{"param": [903, 1000], "keys": [{"frame": 0, "value": "nan"}, {"frame": 4, "value": "-inf"}]}],
-      "tags": [{"type": "TestTag", "params": {"1000": "inf",
+      "tags": [{"type": "TestTag", "params": {"1000": "inf"}, "container": {
         "5000": {"matrix": [["inf", 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]},
         "5001": {"vector": [0, "nan", 0]},
         "5002": {"spline": [{"pos": ["nan", 0, 0], "left": [0, "-inf", 0], "right": [0, 0, "inf"]}]}}}]}]})"));
@@ -373,7 +374,7 @@ TEST_F(SceneDoc, FloatsInIntegerParametersSaveAndLoadBackAsFloats) {
 // integer and whole frames for a time; what does not fit is an error at its place in the file.
 TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
   const BuildResult r = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [
-      {"type": "TestTag", "params": {"1001": 5, "1000": 3, "5000": "free"}},
+      {"type": "TestTag", "params": {"1001": 5, "1000": 3}},
       {"type": "TestPanel", "params": {"2004": 24, "2001": false, "2006": {"link": null}, "2012": "hi"}}]}]})"));
   ASSERT_NE(r.doc, nullptr) << r.error.Format();
   BaseTag* tag = r.doc->GetFirstObject()->GetFirstTag();
@@ -381,7 +382,6 @@ TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
   EXPECT_EQ(bc.GetData(TESTTAG_FRAME).GetType(), DA_LONG);
   EXPECT_EQ(bc.GetInt32(TESTTAG_FRAME), 5);
   EXPECT_EQ(bc.GetData(TESTTAG_STEP).GetType(), DA_REAL);
-  EXPECT_EQ(bc.GetData(5000).GetType(), DA_STRING);  // no description entry: as written
   const BaseContainer panel = tag->GetNext()->GetData();
   EXPECT_EQ(panel.GetTime(PANEL_INTERVAL), BaseTime(24, 30));
   EXPECT_EQ(panel.GetInt32(PANEL_SHAKE), 0);
@@ -409,6 +409,32 @@ TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
     EXPECT_EQ(bad.error.where.pos.line, 2) << bad.error.Format();
     EXPECT_EQ(bad.error.where.pos.column, 52) << bad.error.Format();
   }
+  // A tag's params name the entries of its description: another ID is an error at its key, while a
+  // saved container keeps every entry as written.
+  const BuildResult unknown = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [
+      {"type": "TestTag", "container": {"5000": "free"}, "params": {"1000": 2, "6999": 1}}]}]})"));
+  EXPECT_EQ(unknown.doc, nullptr);
+  EXPECT_EQ(unknown.error.where.pointer, "/objects/0/tags/0/params/6999");
+  EXPECT_TRUE(unknown.error.where.key);
+  EXPECT_EQ(unknown.error.message, "TestTag has no parameter 6999");
+  const BuildResult raw = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [
+      {"type": "TestTag", "container": {"5000": "free"}}]}]})"));
+  ASSERT_NE(raw.doc, nullptr) << raw.error.Format();
+  EXPECT_EQ(raw.doc->GetFirstObject()->GetFirstTag()->GetData().GetData(5000).GetType(), DA_STRING);
+
+  // A number outside the entry's limits is set to the limit it passed, with a warning at its place
+  // that names the entry, the value given and the value set; NaN stays as asked for.
+  const BuildResult far = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "tags": [
+      {"type": "TestPanel", "params": {"2002": -1e25, "2003": "nan"}}]}]})"));
+  ASSERT_NE(far.doc, nullptr) << far.error.Format();
+  ASSERT_EQ(far.warnings.size(), 1u);
+  EXPECT_EQ(far.warnings[0].Format(),
+            "/s/scene.json:2:48: /objects/0/tags/0/params/2002: 2002 \"Amount\": -1e+25 (-1e+27 %) is below its "
+            "minimum, set to 0 (0 %)");
+  const BaseContainer clamped = far.doc->GetFirstObject()->GetFirstTag()->GetData();
+  EXPECT_EQ(clamped.GetFloat(PANEL_AMOUNT), 0.0);
+  EXPECT_TRUE(std::isnan(clamped.GetFloat(PANEL_ANGLE)));
+
   // An object's parameters take the types of its own description.
   const BuildResult focal = BuildDocument(ParseOk(R"({"objects": [{"type": "camera", "params": {"500": "wide"}}]})"));
   EXPECT_EQ(focal.doc, nullptr);
@@ -418,7 +444,7 @@ TEST_F(SceneDoc, TagParamsTakeTheirDescriptionsTypeOrFailAtTheirPlace) {
 
 TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {
   const BuildResult r = BuildDocument(ParseOk(R"({"objects": [
-      {"type": "camera", "name": "Cam", "tags": [{"type": "TestTag", "params": {"5000": {"link": "Gone"}}}]},
+      {"type": "camera", "name": "Cam", "tags": [{"type": "TestTag", "container": {"5000": {"link": "Gone"}}}]},
       {"type": "null", "name": "Gone"}]})"));
   ASSERT_NE(r.doc, nullptr) << r.error.Format();
   BaseObject* gone = r.doc->GetFirstObject()->GetNext();

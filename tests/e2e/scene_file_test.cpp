@@ -4,17 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
 
 #include "scene_file.h"
+#include "scene_text.h"
 
 namespace vchost {
 namespace {
 
-ParseResult Parse(const std::string& text) { return ParseScene(text, "/scenes/s.json"); }
+ParseResult Parse(const std::string& text) { return ParseScene(e2e::Versioned(text), "/scenes/s.json"); }
 
 // A scene whose one camera carries one tag with the given params object.
 std::string TagParams(const std::string& params) {
@@ -103,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad frames", "{\"actions\": [{\"do\": \"play\", \"frames\": \"0:x\"}]}", "1:39", "/actions/0/frames",
                 "bad frames"},
         BadCase{"version", "{\"version\": 2}", "1:13", "/version", "unsupported version 2"},
+        // ("version" stands in a text, so the case keeps its own lack of one.)
+        BadCase{"no version", "{\"objects\": [{\"type\": \"null\", \"name\": \"version\"}]}", "1:1", "",
+                "missing field \"version\""},
+        // Refused where it passes the limit, before the rest of the text is read.
+        BadCase{"unclosed nesting", "{\"actions\": " + std::string(8u << 20, '['), "1:268", "", "nesting deeper"},
         // Places are found by walking the text: escaped keys, brackets and quotes inside skipped texts.
         BadCase{"escaped key", "{\"document\": {\"a/b~c\": 1}}", "1:15", "/document/a~1b~0c", "unknown field"},
         BadCase{"after a tricky text", "{\"document\": {\"view\": \"x]}\\\",\",\n \"fps\": \"thirty\"}}", "2:9",
@@ -158,6 +165,28 @@ TEST(SceneReader, ReportsRunningOutOfMemoryAsASceneError) {
   ASSERT_TRUE(WIFEXITED(status)) << "the reader aborted (signal " << WTERMSIG(status) << ")";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
+}
+
+// A scene is read and written in time that follows its text: one tag container of many entries
+// (whose ordered-object lookups once made reading and writing it take minutes) keeps its order.
+TEST(SceneReader, ReadsAndWritesInTimeThatFollowsTheText) {
+  constexpr int kEntries = 200000;
+  constexpr double kBudgetSeconds = 20.0;  // linear: about a second even with sanitizers; quadratic: minutes
+  std::string text = R"({"version": 1, "objects": [{"type": "camera", "tags": [{"type": "T", "container": {)";
+  for (int i = 0; i < kEntries; ++i) text += (i == 0 ? "\"" : ", \"") + std::to_string(kEntries - i) + "\": 1";
+  text += "}}]}]}";
+  const auto start = std::chrono::steady_clock::now();
+  const ParseResult first = ParseScene(text, "/scenes/wide.json");
+  ASSERT_TRUE(first.scene) << first.error.Format();
+  const std::string written = WriteScene(*first.scene);
+  const ParseResult second = ParseScene(written, "/scenes/wide.json");
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(second.scene) << second.error.Format();
+  EXPECT_LT(took.count(), kBudgetSeconds);
+  const auto& entries = second.scene->objects.at(0).tags.at(0).container->entries;
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kEntries));
+  EXPECT_EQ(entries.front().id, kEntries);
+  EXPECT_EQ(entries.back().id, 1);
 }
 
 TEST(SceneValues, ShortAndTypedFormsGiveTheirKinds) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scene_text.h"
 #include "vchost_run.h"
 
 namespace {
@@ -42,7 +43,7 @@ class Vchost : public e2e::ScratchTest {
 
   fs::path Scene(const std::string& name, const std::string& text) const {
     const fs::path p = dir_ / name;
-    WriteText(p, text);
+    WriteText(p, e2e::Versioned(text));
     return p;
   }
 };
@@ -167,12 +168,14 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
                  "Camera,5,8.5,",
                  "[action] set 1000 = -1 on \"TestTag\" on \"Camera\"",
                  "Camera,6,7.5,",
-                 "[action] command 1000002",
+                 "[action] command 1000002 \"TestCommand\"",
                  "[saved] " + (dir_ / "with-null.json").string(),
                  "[action] undo",
                  "[saved] " + (dir_ / "without-null.json").string(),
-                 "[action] undo",  // the parameter edit: the container as it was before it, step 2.5 and 3 evaluations
-                 "Camera,7,10,",
+                 // The command's evaluation moved the camera by -1 to 6.5; the second undo takes back the
+                 // parameter edit: the container as it was before it, step 2.5 and 3 evaluations.
+                 "[action] undo",
+                 "Camera,7,9,",
                  "[action] icon of \"TestTag\" on \"Camera\" -> none",
                  "tag \"TestTag\" on \"Camera\" (type 1000001), 3 entries",
                  "  1000        Float      2.5",
@@ -183,6 +186,13 @@ TEST_F(Vchost, RunCarriesOutTheActionsInOrder) {
   const std::string without = ReadText(dir_ / "without-null.json");
   EXPECT_NE(without.find("\"Camera\""), std::string::npos);
   EXPECT_EQ(without.find("\"TestNull\""), std::string::npos);
+
+  // A save that cannot be written fails the run (exit 1) with the action's place.
+  const fs::path unsaved =
+      Scene("unsaved.json", "{\"version\": 1, \"actions\": [\n  {\"do\": \"save\", \"file\": \"no/such/x.json\"}]}");
+  const Result u = Run("run " + Quoted(unsaved));
+  EXPECT_EQ(u.rc, 1);
+  EXPECT_EQ(u.err.rfind(unsaved.string() + ":2:3: /actions/0: ", 0), 0u) << u.err;
 }
 
 // The interface as a person sees it, built from the description and the enabling answers alone:
@@ -202,6 +212,9 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       {"do": "interface", "id": 2005},
       {"do": "button", "id": 2007, "force": true},
       {"do": "interface", "id": 2005},
+      {"do": "interface", "id": 2011},
+      {"do": "set", "params": {"2002": 0.5}},
+      {"do": "set", "params": {"2002": 0.5}, "force": true},
       {"do": "objects"}
     ]})");
   const Result r = Run("run " + Quoted(scene));
@@ -210,12 +223,14 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       "interface of \"TestPanel\" on \"Camera\"",
       "tab \"Look\" (2000)",
       "  checkbox \"Shake\" (2001): on",
-      "  real \"Amount\" (2002): 7 %",
+      "  real \"Amount\" (2002): 7 % (0 % to 100 %)",
       "  real \"Angle\" (2003): 45°",
       "  time \"Interval\" (2004): 12 F",
+      "  real \"Delay\" (2009): 6 F",
       "  menu \"Mode\" (2005): 0 \"Calm\"",
       "    0 \"Calm\" *",
       "    1 \"Wild\"",
+      "    9 separator",
       "    2 \"Custom\"",
       "  link \"Target\" (2006): none",
       "  button \"Reset\" (2007)",
@@ -234,19 +249,27 @@ TEST_F(Vchost, PrintsTheInterfaceTheObjectsAndKeepsGreyedButtonsUnpressed) {
       "    99 \"Custom\" *",
       "[action] set 2001 = 0 on \"TestPanel\" on \"Camera\"",
       "interface of \"TestPanel\" on \"Camera\"",
-      "real \"Amount\" (2002): 7 % (greyed)",
+      "real \"Amount\" (2002): 7 % (0 % to 100 %) (greyed)",
       "[action] button 2007 of \"TestPanel\" on \"Camera\" -> greyed, not pressed",
       "interface of \"TestPanel\" on \"Camera\"",
       "menu \"Mode\" (2005): 0 \"Calm\"",
       "  0 \"Calm\" *",
       "  1 \"Wild\"",
+      "  9 separator",
       "  2 \"Custom\"",
       "[action] button 2007 of \"TestPanel\" on \"Camera\"",
       "interface of \"TestPanel\" on \"Camera\"",
       "menu \"Mode\" (2005): 2 \"Custom\"",
       "  0 \"Calm\"",
       "  1 \"Wild\"",
+      "  9 separator",
       "  2 \"Custom\" *",
+      "interface of \"TestPanel\" on \"Camera\"",
+      "group \"Inner\" (2011)",
+      "  text \"Label\" (2012): \"hello\"",
+      "  vector \"Offset\" (2013): (0, 0, 0)",
+      "[action] set 2002 = 0.5 on \"TestPanel\" on \"Camera\" -> greyed, not set",
+      "[action] set 2002 = 0.5 on \"TestPanel\" on \"Camera\"",
       "document: 30 fps, frames 0 to 90, now frame 0",
       "view: camera \"Camera\"",
       "selected: object \"Target\", tag \"TestPanel\" on \"Camera\"",
@@ -366,7 +389,8 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
       {"do": "answer", "questions": [true]},
       {"do": "command", "command": 1039960},
       {"do": "dump", "tag": "VorbinCam"},
-      {"do": "save", "file": "loaded.json"}
+      {"do": "save", "file": "loaded.json"},
+      {"do": "answer", "questions": [false], "renames": ["late"]}
     ]})");
   const Result r = Run("run " + Quoted(scene));
   ASSERT_EQ(r.rc, 0) << r.err << r.out;
@@ -379,6 +403,8 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
                                          "tag \"VorbinCam\" on \"VorbinCam\" (type 1039736)",
                                          "  6001        Link       -> \"VC Input Cam\"",
                                          "[saved] ",
+                                         // An answer that no dialog asked for is a hint at a script's mistake.
+                                         "[warning] scripted answers that no dialog used: 1 question, 1 rename",
                                      }));
   const std::string saved = ReadText(dir_ / "loaded.json");
   EXPECT_NE(saved.find("\"6001\": {\"link\": \"VC Input Cam\"}"), std::string::npos) << saved;
@@ -388,6 +414,12 @@ TEST_F(Vchost, AnswersTheCameraLoadersQuestionFromTheScript) {
        at = saved.find("\"type\": \"camera\"", at + 1))
     ++cameras;
   EXPECT_EQ(cameras, 2u) << saved;
+
+  // play leaves the actions out, and says so.
+  const Result played = Run("play " + Quoted(scene));
+  ASSERT_EQ(played.rc, 0) << played.err;
+  EXPECT_TRUE(HasLinesInOrder(played.out, {"[warning] play does not carry out the scene's 7 action(s); run does"}))
+      << played.out;
 }
 
 TEST_F(Vchost, SaveThenLoadKeepsContainersLinksTracksAndKeys) {
@@ -464,6 +496,72 @@ TEST_F(Vchost, ChoosesABuiltInPresetOfTheRealTagByName) {
   EXPECT_NE(Rows(chosen.out.substr(dumped)), Rows(first.out.substr(listed, first.out.find("interface of") - listed)));
 }
 
+// A host redraws after a command's EventAdd: the camera loader's new tag takes its first evaluation
+// then, so a preset chosen next stays chosen, and the first play is like every later one.
+TEST_F(Vchost, EvaluatesTheDocumentAfterACommand) {
+  const std::string head = R"({"version": 1, "document": {"activeObject": "Camera"},
+      "objects": [{"type": "camera", "name": "Camera", "position": [0, 150, -800], "rotation": [10, -5, 0]}],
+      "actions": [{"do": "command", "command": "VorbinCam"}, )";
+  const Result twice = Run("run " + Quoted(Scene("twice.json", head + R"({"do": "catalogue"},
+      {"do": "play", "frames": "0:10"}, {"do": "play", "frames": "0:10"}]})")));
+  ASSERT_EQ(twice.rc, 0) << twice.err;
+  const std::vector<std::string> categories = MenuEntries(twice.out, "menu \"Category\"");
+  const std::vector<std::string> presets = MenuEntries(twice.out, "menu \"Preset\"");
+  ASSERT_GE(presets.size(), 3u) << twice.out;
+  // The catalogue right after the loader already shows the first preset's values under its name.
+  EXPECT_TRUE(HasLinesInOrder(twice.out, {"applied: \"" + presets[0] + "\""})) << twice.out;
+  std::vector<std::string> rows;
+  std::istringstream in(twice.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VorbinCam,", 0) == 0) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 22u) << twice.out;
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 11),
+            std::vector<std::string>(rows.begin() + 11, rows.end()));
+
+  const Result chosen =
+      Run("run " + Quoted(Scene("chosen.json", head + R"({"do": "preset", "category": ")" + categories[0] +
+                                                   R"(", "name": ")" + presets[1] +
+                                                   R"("}, {"do": "play", "frames": "0:2"}, {"do": "catalogue"}]})")));
+  ASSERT_EQ(chosen.rc, 0) << chosen.err;
+  EXPECT_TRUE(HasLinesInOrder(chosen.out, {"VorbinCam,2,", "applied: \"" + presets[1] + "\""})) << chosen.out;
+}
+
+// Edits as the attribute manager takes them, on the real tag: a number outside its entry's limits
+// is set to the limit with a warning naming the entry, the value given and the value set; a greyed
+// entry (everything but Un-Bake while baked) is not set unless the action forces it; a camera
+// that goes to NaN is warned of once.
+TEST_F(Vchost, EditsTheRealTagAsTheAttributeManagerWould) {
+  const Result r = Run("run " + Quoted(Scene("edits.json", R"({"version": 1, "document": {"maxFrame": 10},
+      "objects": [{"type": "camera", "name": "Input"}, {"type": "camera", "name": "Camera",
+        "tags": [{"type": "VorbinCam", "params": {"6001": {"link": "Input"}, "6155": 25}}]}],
+      "actions": [
+        {"do": "set", "params": {"6038": -4, "6153": 0.5}},
+        {"do": "button", "id": 6046},
+        {"do": "set", "params": {"6153": 0.75}},
+        {"do": "preset", "category": "Handheld", "name": "Nervous"},
+        {"do": "dump"},
+        {"do": "set", "params": {"6153": 0.75}, "force": true},
+        {"do": "button", "id": 6047},
+        {"do": "set", "params": {"6020": "inf"}},
+        {"do": "play", "frames": "0:3"}]})")));
+  ASSERT_EQ(r.rc, 0) << r.err << r.out;
+  const std::string file = "[warning] " + (dir_ / "edits.json").string();
+  EXPECT_TRUE(HasLinesInOrder(
+      r.out,
+      {file + ":3:86: /objects/1/tags/0/params/6155: 6155 \"Initial Pos Smooth\": 25 (2500 %) is above "
+              "its maximum, set to 1 (100 %)",
+       file + ":5:42: /actions/0/params/6038: 6038 \"Interval\": -4 F is below its minimum, set to 0 F",
+       "[action] set 6038 = 0/1 s (frame 0) on \"VorbinCam\" on \"Camera\"", "[action] set 6153 = 0.5 on",
+       "[action] button 6046 of", "[action] set 6153 = 0.75 on \"VorbinCam\" on \"Camera\" -> greyed, not set",
+       "[action] set 5806 = 0 (\"Handheld\") on \"VorbinCam\" on \"Camera\" -> greyed, not set", "tag \"VorbinCam\"",
+       "  6153        Float      0.5", "[action] set 6153 = 0.75 on \"VorbinCam\" on \"Camera\"",
+       "[action] button 6047 of \"VorbinCam\" on \"Camera\"", "[action] set 6020 = inf on", "camera,frame",
+       "[warning] \"Camera\" at frame 0: a value is not finite", "Camera,0,", "Camera,3,"}))
+      << r.out;
+  EXPECT_EQ(r.out.find("[warning]", r.out.find("Camera,0,")), std::string::npos) << "one warning a run:\n" << r.out;
+  EXPECT_NE(r.out.find("  6155        Float      1\n"), std::string::npos) << r.out;
+}
+
 struct Broken {
   const char* what;
   const char* command;  // "play", "run", "save" or "dump"
@@ -505,6 +603,10 @@ INSTANTIATE_TEST_SUITE_P(
                              "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
                              " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": \"fast\"}}]}",
                              ":2:47: /actions/0/params/1000: a real takes a number, not a text"},
+                      Broken{"set: an unknown parameter", "run",
+                             "{\"objects\": [{\"type\": \"camera\", \"tags\": [{\"type\": \"TestTag\"}]}],\n"
+                             " \"actions\": [{\"do\": \"set\", \"params\": {\"1000\": 2, \"6999\": 1}}]}",
+                             ":2:50: /actions/0/params/6999: TestTag has no parameter 6999"},
                       Broken{"binary garbage", "dump", std::string("\x89PNG\r\n\x1a\n\0\0", 10), ":1:1: syntax error"}),
     [](const ::testing::TestParamInfo<Broken>& i) {
       std::string n = i.param.what;
@@ -513,35 +615,56 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VC_ASAN 1
+#endif
+#endif
+
 // The reader's memory follows the scene's size, not its values times their depth: deeply nested
 // arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
-// times the file's size.
+// times the file's size; an unclosed array is refused where it passes the nesting limit, before
+// it has built anything of the rest (it once took 70 times its size). The address sanitizer's
+// own allocator keeps freed memory and shadows all of it, so its peaks are not the reader's.
 TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
+  struct Case {
+    std::string text;
+    const char* error;  // part of stderr
+    long timesTheText;  // the peak's bound
+  };
   const std::string unit = std::string(250, '[') + std::string(250, ']');
-  std::string text = "{\"actions\": [";
-  for (size_t n = 0; text.size() < (4u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
-  text += "]}";
-  const fs::path scene = Scene("nested.json", text);
-  const fs::path err = dir_ / "stderr.txt";
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 2);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
-    ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+  std::string nested = "{\"actions\": [";
+  for (size_t n = 0; nested.size() < (4u << 20); ++n) nested += (n == 0 ? "" : ",") + unit;
+  nested += "]}";
+  const Case cases[] = {{nested, ":1:14: /actions/0: expected an action object", 100},
+                        {"{\"version\": 1, \"actions\": " + std::string(32u << 20, '['), ":1:282: nesting deeper", 4}};
+  for (const Case& c : cases) {
+    const fs::path scene = Scene("nested.json", c.text);
+    const fs::path err = dir_ / "stderr.txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 2);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
+      ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadText(err).find(c.error), std::string::npos) << ReadText(err);
+#ifndef VC_ASAN
+    const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+    EXPECT_LT(peakBytes, c.timesTheText * static_cast<long>(c.text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+#endif
   }
-  int status = 0;
-  struct rusage usage {};
-  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(ReadText(err).find(":1:14: /actions/0: expected an action object"), std::string::npos) << ReadText(err);
-  const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
-  EXPECT_LT(peakBytes, 100L * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
 }
 
 TEST_F(Vchost, RefusesBadCommandLines) {

@@ -52,8 +52,8 @@ class TestTag : public TagData {
   }
 };
 
-// Shows one entry of every kind (tabs, groups, a menu, units, a link, a button) and greys two of
-// them while "Shake" is off; it does nothing when evaluated.
+// Shows one entry of every kind (tabs, groups, a menu with a separator, units, limits, a link, a
+// button) and greys two of them while "Shake" is off; it does nothing when evaluated.
 class TestPanel : public TagData {
  public:
   static NodeData* Alloc() { return NewObjClear<TestPanel>(); }
@@ -75,6 +75,7 @@ class TestPanel : public TagData {
         {PANEL_AMOUNT, DTYPE_REAL, "Amount", PANEL_TAB_LOOK, GeData(0.5), DESC_UNIT_PERCENT},
         {PANEL_ANGLE, DTYPE_REAL, "Angle", PANEL_TAB_LOOK, GeData(PI / 4.0), DESC_UNIT_DEGREE},
         {PANEL_INTERVAL, DTYPE_TIME, "Interval", PANEL_TAB_LOOK, GeData(BaseTime(12, 30)), DESC_UNIT_TIME},
+        {PANEL_DELAY, DTYPE_REAL, "Delay", PANEL_TAB_LOOK, GeData(6.0), DESC_UNIT_TIME},
         {PANEL_MODE, DTYPE_LONG, "Mode", PANEL_TAB_LOOK, GeData(Int32{0}), 0},
         {PANEL_TARGET, DTYPE_BASELISTLINK, "Target", PANEL_TAB_LOOK, GeData(), 0},
         {PANEL_RESET, DTYPE_BUTTON, "Reset", PANEL_TAB_LOOK, GeData(), 0},
@@ -118,11 +119,16 @@ class TestPanel : public TagData {
       bc.SetString(DESC_SHORT_NAME, e.name);
       if (e.def.GetType() != DA_NIL) bc.SetData(DESC_DEFAULT, e.def);
       if (e.unit != 0) bc.SetInt32(DESC_UNIT, e.unit);
+      if (e.id == PANEL_AMOUNT) {
+        bc.SetFloat(DESC_MIN, 0.0);
+        bc.SetFloat(DESC_MAX, 1.0);
+      }
       if (e.id == PANEL_MODE || e.id == PANEL_CATEGORY || e.id == PANEL_PRESET) {
         BaseContainer cycle;
         if (e.id == PANEL_MODE) {
           cycle.SetString(0, "Calm");
           cycle.SetString(1, "Wild");
+          cycle.SetString(PANEL_MODE_LINE, "");
           cycle.SetString(2, "Custom");
         } else if (e.id == PANEL_CATEGORY) {
           cycle.SetString(0, "Calm ones");
