@@ -72,6 +72,8 @@ inline constexpr StateEntry kMotionState[] = {
     {ZOOM_DRIFT_ENERGY, StateKind::FLOAT, 0.0, CLEAR_RESET},
     {JOLT_ROT_AMOUNT_ENERGY, StateKind::FLOAT, 0.0, kAll},
     {JOLT_POS_AMOUNT_ENERGY, StateKind::FLOAT, 0.0, kAll},
+    // Last: a fresh container first gets it from the first step, not from a reset.
+    {JOLT_POS_OFFSET_SMOOTHED, StateKind::VECTOR, 0.0, CLEAR_RESET},
 };
 
 // The jolt amounts put at rest once the camera stands on the input camera (reset and replay).

@@ -48,7 +48,7 @@ constexpr Int32 JOLT_ROT_OFFSET = 10060;  // output of a step, HPB radians
 constexpr Int32 JOLT_POS_OFFSET = 10061;  // output of a step
 constexpr Int32 JOLT_ROT_OFFSET_ENERGY = 11000;
 constexpr Int32 JOLT_ROT_OFFSET_CURRENT = 20002;
-constexpr Int32 JOLT_POS_OFFSET_SMOOTHED = 20003;  // never reset: carries over a reset
+constexpr Int32 JOLT_POS_OFFSET_SMOOTHED = 20003;
 
 // Overshoot blocks: base IDs.
 constexpr Int32 ROT_OVERSHOOT_BLOCK = 30002;

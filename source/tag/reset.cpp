@@ -69,7 +69,10 @@ void VorbinCamClass::SetToFrameZero(BaseContainer* data, BaseObject* camera, Bas
   const Vector rot = pose.rotation;
   const Matrix& m = pose.matrix;
 
-  if (pose.lookAt) SetContainersEmpty(TARGET_OVERSHOOT_BLOCK, data, BLOCK_KIND_ANGLE, m, 0.0);
+  // The look-at block too when the look-at is off: the rotation follow's mirror leaves its
+  // velocity and last move alone, so a look-at switched on later in the play would start
+  // from the last play's swing.
+  SetContainersEmpty(TARGET_OVERSHOOT_BLOCK, data, BLOCK_KIND_ANGLE, m, 0.0);
   data->SetVector(POS_CURRENT, pos);
   data->SetVector(ROT_REFERENCE, rot);
   data->SetVector(ROT_CURRENT, rot);

@@ -222,8 +222,8 @@ TEST_F(CalcReset, EveryStateEntryTakesItsResetValue) {
       {ROT_REFERENCE, rot},
       {ZOOM_CURRENT, kInputFocal},
       {FOCUS_CURRENT, kInputFocus},
-      // Never reset: it carries the jolt low-pass over.
-      {JOLT_POS_OFFSET_SMOOTHED, smoothedJolt},
+      // The jolt low-pass: a new play starts without the last play's jolt.
+      {JOLT_POS_OFFSET_SMOOTHED, Vector()},
   };
   const struct {
     Int32 base;
@@ -231,6 +231,8 @@ TEST_F(CalcReset, EveryStateEntryTakesItsResetValue) {
   } blocks[] = {
       {POS_OVERSHOOT_BLOCK, pos},
       {ROT_OVERSHOOT_BLOCK, MatrixToHPB(m)},
+      // Also without the look-at, so a look-at switched on later starts from rest.
+      {TARGET_OVERSHOOT_BLOCK, MatrixToHPB(m)},
       {ZOOM_OVERSHOOT_BLOCK, Vector(kInputFocal, 0.0, 0.0)},
       {FOCUS_OVERSHOOT_BLOCK, Vector(kInputFocus, 0.0, 0.0)},
   };
@@ -242,9 +244,6 @@ TEST_F(CalcReset, EveryStateEntryTakesItsResetValue) {
     expected.push_back({b.base + OVERSHOOT_MOVING, false});
   }
   for (const Entry& e : expected) EXPECT_EQ(data_->GetData(e.id), e.value) << "state entry " << e.id;
-
-  // Without the look-at its block is left alone.
-  EXPECT_TRUE(IsPoisoned(*data_, TARGET_OVERSHOOT_BLOCK + OVERSHOOT_CURRENT));
 }
 
 TEST_F(CalcReset, CameraLandsOnTheInputCameraWithoutItsScale) {
@@ -347,7 +346,9 @@ TEST_F(CalcReset, LookAtAimsOnlyWithATargetAndTheToggle) {
                  "look-at block");
     } else {
       ExpectMatrixNear(mc, StartMatrix());
-      EXPECT_TRUE(IsPoisoned(*data_, TARGET_OVERSHOOT_BLOCK + OVERSHOOT_CURRENT));
+      // The look-at block at rest on the start rotation, ready for a look-at switched on later.
+      ExpectNear(data_->GetVector(TARGET_OVERSHOOT_BLOCK + OVERSHOOT_CURRENT), MatrixToHPB(mc), kMatrixTolerance,
+                 "look-at block");
     }
     ExpectNear(data_->GetVector(ROT_CURRENT), MatrixToHPB(mc), kMatrixTolerance, "rotation current");
     EXPECT_EQ(data_->GetVector(ROT_REFERENCE), data_->GetVector(ROT_CURRENT));

@@ -80,17 +80,17 @@ TEST_F(Dispatch, OwnCameraAsInputIsUnlinkedAndNothingElseHappens) {
 
 TEST_F(Dispatch, FirstFrameRestartsOnEveryEvaluation) {
   EvaluateAt(0);
-  const Snapshot first = TakeWithoutCarryOver();
+  const Snapshot first = Take();
   EXPECT_EQ(data->GetFloat(LAST_FRAME), 0.0);
   EXPECT_EQ(Clock(SHAKE_TIME), 0.0);  // the first step after a reset leaves the clocks
   EXPECT_NE(Clock(CLOCK_STEP), 0.0);  // ... and draws the next clock step
 
   EvaluateAt(0);
-  EXPECT_TRUE(TakeWithoutCarryOver() == first);
+  EXPECT_TRUE(Take() == first);
 
   PlayTo(5);
   EvaluateAt(0);
-  EXPECT_TRUE(TakeWithoutCarryOver() == first);
+  EXPECT_TRUE(Take() == first);
 }
 
 TEST_F(Dispatch, NextFrameStepsOnceAndTheSameFrameDoesNothing) {
@@ -213,9 +213,9 @@ TEST_F(Dispatch, NegativeTimeRestartsOnEveryEvaluation) {
   ExecuteAt(-3);
   EXPECT_EQ(data->GetFloat(LAST_FRAME), -3.0);
   EXPECT_EQ(Clock(SHAKE_TIME), 0.0);
-  const Snapshot first = TakeWithoutCarryOver();
+  const Snapshot first = Take();
   ExecuteAt(-3);
-  EXPECT_TRUE(TakeWithoutCarryOver() == first);
+  EXPECT_TRUE(Take() == first);
 
   // The same frame again after the input camera moved: a restart lands on it (a same-frame
   // evaluation would leave the camera where it was).

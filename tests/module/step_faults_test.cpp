@@ -104,7 +104,7 @@ TEST_F(StepFaults, NonFiniteParametersNeitherCrashNorHangAndLeaveNoTrace) {
   std::vector<Snapshot> baseline;
   for (Int32 f = 0; f <= 8; ++f) {
     EvaluateAt(f);
-    baseline.push_back(TakeWithoutCarryOver());
+    baseline.push_back(Take());
   }
 
   const Float bad[] = {std::numeric_limits<Float>::quiet_NaN(), std::numeric_limits<Float>::infinity(),
@@ -118,7 +118,7 @@ TEST_F(StepFaults, NonFiniteParametersNeitherCrashNorHangAndLeaveNoTrace) {
       data->SetData(id, good);
       for (Int32 f = 0; f <= 8; ++f) {
         EvaluateAt(f);
-        EXPECT_TRUE(TakeWithoutCarryOver() == baseline[static_cast<size_t>(f)]) << "frame " << f;
+        EXPECT_TRUE(Take() == baseline[static_cast<size_t>(f)]) << "frame " << f;
       }
     }
   }

@@ -172,17 +172,6 @@ class Rig : public ModuleHostTest {
     return s;
   }
 
-  // The state two restarts are compared on. Left out: the jolt low-pass, which no reset touches,
-  // and the look-at block, which the rotation follow writes while the look-at is off and only a
-  // reset with the look-at on puts back.
-  Snapshot TakeWithoutCarryOver() const {
-    Snapshot s = Take();
-    s.data.RemoveData(JOLT_POS_OFFSET_SMOOTHED);
-    for (Int32 id = TARGET_OVERSHOOT_BLOCK; id <= TARGET_OVERSHOOT_BLOCK + OVERSHOOT_IMPULSE; ++id)
-      s.data.RemoveData(id);
-    return s;
-  }
-
   Float Clock(Int32 id) const { return data->GetFloat(id); }
 
  public:
