@@ -244,9 +244,17 @@ Float VorbinCamClass::CalculateFocus(BaseContainer* data, Float targetDistance, 
   PosShakeSmoothing(driftSmoothing, lag, decay);
   const Float noise = GetFocusValue(data, hostsdk::FloatToInt32(timeOffset), slowWeight, mediumWeight, fastWeight, seed,
                                     driftSpeed, shakeSpeed, driftScale);
-  const Float driftEnergy = data->GetFloat(FOCUS_DRIFT_ENERGY);
+  // At the start and right after a jump there is no earlier drift: the raw noise is where the
+  // spring stands, so the next step goes on from it instead of springing up from 0.
+  if (AtStartFrame(*data, frame) || data->GetBool(SHAKE_SPRING_BYPASS)) {
+    data->SetFloat(FOCUS_DRIFT_CURRENT, noise);
+    data->SetFloat(FOCUS_DRIFT_ENERGY, 0.0);
+    return out + noise;
+  }
   // A silent drift freezes its spring instead of dragging it back to 0.
-  if (AtStartFrame(*data, frame) || noise == 0.0) return out + noise;
+  if (noise == 0.0) return out + noise;
+
+  const Float driftEnergy = data->GetFloat(FOCUS_DRIFT_ENERGY);
 
   // The current kept is the raw noise: each step's smoothing starts from the last raw value.
   const Float driftCurrent = data->GetFloat(FOCUS_DRIFT_CURRENT);

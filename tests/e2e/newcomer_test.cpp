@@ -152,4 +152,33 @@ TEST_F(Newcomer, ItsCameraMovesWithThePresetsMotion) {
   EXPECT_TRUE(shaken);
 }
 
+// A still camera with the first preset's focus drift: the focus wanders from the first frame of a
+// play on, and from the frame a jump lands on, without a pump while its drift settles in.
+TEST_F(Newcomer, TheFocusDriftStartsWithoutAPump) {
+  const fs::path scene = dir_ / "still.json";
+  std::ofstream(scene) << R"({"version": 1,
+    "document": {"fps": 30, "minFrame": 0, "maxFrame": 90, "frame": 0, "view": true, "activeObject": "Still"},
+    "objects": [{"type": "camera", "name": "Still", "position": [0, 160, -900], "params": {"1010": 2000.0}}],
+    "actions": [{"do": "command", "command": "VorbinCam"}, {"do": "play", "frames": "0:1"},
+                {"do": "play", "frames": "0:30"}, {"do": "goto", "frame": 50}, {"do": "play", "frames": "51:80"}]})";
+  ASSERT_EQ(Run("run \"" + scene.string() + "\""), 0) << out_;
+  const std::vector<std::string> rows = RowsOf(out_);
+  ASSERT_EQ(rows.size(), 2u + 31u + 1u + 30u) << out_;
+  std::vector<double> focus;
+  for (const std::string& row : rows) focus.push_back(std::stod(row.substr(row.rfind(',') + 1)));
+
+  // The focus steps out of the first four frames of a play (or after a jump) are no larger than
+  // any later step: focus[first + i] is the focus at frame start + i.
+  const auto check = [&](size_t first, size_t count, const char* what) {
+    SCOPED_TRACE(what);
+    const auto step = [&](size_t i) { return std::abs(focus[first + i + 1] - focus[first + i]); };
+    double later = 0.0;
+    for (size_t i = 4; i + 1 < count; ++i) later = std::max(later, step(i));
+    EXPECT_GT(later, 0.0) << "the focus drifts";
+    for (size_t i = 0; i < 4; ++i) EXPECT_LE(step(i), later) << "step out of frame " << i;
+  };
+  check(2, 31, "a play from the first frame");
+  check(33, 31, "a play after a jump");
+}
+
 }  // namespace

@@ -548,8 +548,21 @@ TEST_F(Calculators, FocusDriftKeepsTheRawNoiseAsItsCurrent) {
   a.frame = kStart;
   const Float startNoise = RawFocusDrift(a, 0, 1000.0);
   EXPECT_EQ(Focus(a), a.targetDistance + startNoise);
-  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), kMarker) << "the start frame writes no drift state";
-  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_ENERGY), kMarker);
+  // At the start the drift stands on its raw noise, at rest, so the next step goes on from it.
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), startNoise);
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_ENERGY), 0.0);
+
+  // Right after a jump likewise, on any frame.
+  data_.SetFloat(FOCUS_CURRENT, 1000.0);
+  data_.SetFloat(FOCUS_DRIFT_CURRENT, kMarker);
+  data_.SetFloat(FOCUS_DRIFT_ENERGY, kMarker);
+  data_.SetBool(SHAKE_SPRING_BYPASS, true);
+  a.frame = kLater;
+  const Float jumpNoise = RawFocusDrift(a, 0, 1000.0);
+  EXPECT_EQ(Focus(a), a.targetDistance + jumpNoise);
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_CURRENT), jumpNoise);
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_ENERGY), 0.0);
+  data_.SetBool(SHAKE_SPRING_BYPASS, false);
 
   data_.SetFloat(FOCUS_DRIFT_CURRENT, 0.0);
   data_.SetFloat(FOCUS_DRIFT_ENERGY, 0.0);
