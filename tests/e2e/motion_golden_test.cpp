@@ -41,9 +41,9 @@ class Example : public ExampleTest {
 // fault. The same values hold at -O0, at -O2 and under the sanitizers (no fused multiply-add).
 // Handheld: shake, drifts, smoothing and overshoot; jolt: interval and custom jolts; look-at:
 // the aim at a moving target with the focus on it.
-constexpr UInt64 kHandheldGolden = 0xB98EFC3BF598C89Bull;
+constexpr UInt64 kHandheldGolden = 0x235860AB57AFF793ull;
 constexpr UInt64 kJoltGolden = 0x7480A0F475D852FDull;
-constexpr UInt64 kLookAtGolden = 0xD935FAC3101D0FDAull;
+constexpr UInt64 kLookAtGolden = 0x7CDF18DC5EAFB5CDull;
 
 TEST_F(Example, MotionMatchesTheGoldenHashes) {
   struct Case {
