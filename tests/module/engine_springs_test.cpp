@@ -3,7 +3,6 @@
 
 namespace {
 
-// Above the curves' range the coefficients come from the mapping's straight line.
 // Marks an output that an operation must leave alone.
 constexpr Float kUntouched = -123.0;
 
