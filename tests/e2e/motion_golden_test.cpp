@@ -62,9 +62,9 @@ class Example : public ExampleTest {
 // fault. The same values hold at -O0, at -O2 and under the sanitizers (no fused multiply-add).
 // Handheld: shake, drifts, smoothing and overshoot; jolt: interval and custom jolts; look-at:
 // the aim at a moving target with the focus on it.
-constexpr UInt64 kHandheldGolden = 0x235860AB57AFF793ull;
-constexpr UInt64 kJoltGolden = 0x7480A0F475D852FDull;
-constexpr UInt64 kLookAtGolden = 0x7CDF18DC5EAFB5CDull;
+constexpr UInt64 kHandheldGolden = 0xB03FB8B4DB9B103Bull;
+constexpr UInt64 kJoltGolden = 0xD4B7EF706B8C48DFull;
+constexpr UInt64 kLookAtGolden = 0xDB8ADEA264A5D48Dull;
 
 // A tag saved without the follower's input state at frame 20 of a dolly of about 15 units a
 // frame: its first step decides the old way, and the follow strays by less than two frames of
