@@ -22,7 +22,8 @@ Usage:
       Prints the data container (ID, type, value per entry) of the plug-in tag
       on OBJECT, or of every plug-in tag.
   vchost preset FILE
-      Prints a preset file's container as the host reads it (identifier 'temp').
+      Prints a preset file's container as the module reads it (identifier 'temp');
+      bytes after the container, which the module does not read, give a [warning].
   vchost --help
 
 Options:

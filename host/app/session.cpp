@@ -567,17 +567,23 @@ class Session {
 
 }  // namespace
 
-// A preset file as the host reads it: its one container, entry by entry.
+// A preset file as the module reads it: its one container, entry by entry. The module's reader
+// stops after the container, so bytes after it are only worth a warning.
 int PrintPresetFile(const std::string& path) {
   constexpr Int32 kPresetIdent = 0x74656D70;  // 'temp', the identifier of preset files
   BaseContainer bc;
   std::string err;
+  size_t trailing = 0;
   const std::string abs = fs::absolute(path).lexically_normal().string();
-  if (!host::ReadHyperFile(Filename(String(abs)), kPresetIdent, &bc, &err)) {
+  if (!host::ReadHyperFileFront(Filename(String(abs)), kPresetIdent, &bc, &trailing, &err)) {
     std::cerr << "vchost: " << err << "\n";
     return kExitUsage;
   }
   std::cout << "preset " << Quote(path) << ", " << bc.GetCount() << " entries\n" << FormatContainer(bc, nullptr);
+  if (trailing != 0) {
+    std::cout << "[warning] " << trailing << (trailing == 1 ? " byte" : " bytes")
+              << " after the container, which the module does not read\n";
+  }
   return std::cout.flush() ? kExitOk : kExitFailed;
 }
 

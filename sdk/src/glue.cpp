@@ -72,6 +72,9 @@ Bool GeFCopyFile(const Filename& source, const Filename& dest, Int32 flags) {
   return Call<&HostTable::GeFCopyFile>(false, source, dest, flags);
 }
 Bool GeFKill(const Filename& name, Int32 flags) { return Call<&HostTable::GeFKill>(false, name, flags); }
+Bool GeGetFileTime(const Filename& name, Int64* modified) {
+  return Call<&HostTable::GeGetFileTime>(false, name, modified);
+}
 
 BaseContainer* GetWorldPluginData(Int32 id) {
   return Call<&HostTable::GetWorldPluginData>(static_cast<BaseContainer*>(nullptr), id);

@@ -17,6 +17,10 @@
 //
 // The keys are the camera's local values: with a parent the baked position and rotation are
 // taken relative to it, so the baked camera plays where the tag put it.
+//
+// A bake either finishes or gives back what was there: one that fails part-way restores the
+// backup, clears BAKED and says so. An Un-Bake that fails part-way keeps BAKED and the backup
+// and says so, so pressing it again finishes it.
 #pragma once
 
 #include "hostsdk/c4d.h"
@@ -65,6 +69,23 @@ Int32 BakeProgress(Int64 frame, Int64 last);
 // its curve cannot be made; the tracks made by then stay on the camera, in the press's undo.
 Bool AddBakeTracks(BaseObject* camera, const Int32 (&order)[8], CCurve* (&curves)[8]);
 
+// The messages the bake buttons show.
+constexpr const char* kQuickBakeFailed =
+    "Quick Bake could not finish. The camera's keys are as they were before the bake.";
+constexpr const char* kBruteForceBakeFailed =
+    "Brute Force Bake could not finish. The camera's keys are as they were before the bake.";
+constexpr const char* kBakeNotGivenBack =
+    "The bake could not finish, and the camera's keys could not all be given back. Press Un-Bake to give them back.";
+constexpr const char* kUnBakeFailed =
+    "Un-Bake could not give back all of the camera's keys. Press Un-Bake again to finish.";
+constexpr const char* kQuickBakeCannotFollow =
+    "Quick Bake cannot follow an object whose parent is moved by an expression. Use Brute Force Bake for this camera.";
+
+// The first ancestor of op that something other than its curves may move (it carries a
+// plug-in's tag, which the host may run as an expression), or null. Quick Bake follows an object
+// through the curves of its whole chain of parents and cannot follow such a one.
+BaseObject* AncestorMovedByExpression(BaseObject* op);
+
 // Keys value at t; false when the key cannot be added (never a value on a key that is not there).
 Bool AddFloatKey(CCurve* curve, const BaseTime& t, Float value);
 
@@ -79,10 +100,13 @@ struct BakeStatusGuard {
 // The button branches of the tag's description command, called inside the press's undo group
 // (which holds the tag's change step; each adds the camera's). Each acts on the tag `tag` whose
 // object is `vc`, and answers what the command answers (true but where noted).
-// Quick Bake: backup, evaluation at the first frame, BAKED, reset, then the worker.
+// Quick Bake: backup, evaluation at the first frame, BAKED, reset, then the worker. Only on a
+// camera whose input camera is another camera, and only when every object the bake follows is
+// moved by curves alone.
 Bool PressQuickBake(VorbinCamClass& vc, BaseTag* tag);
 // Brute Force Bake: backup, BAKED, then one document evaluation and one live step per frame.
 // False when a baked track or its curve cannot be made, or a key cannot be added.
 Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag);
-// Un-Bake: removes the four parameters' tracks, clears BAKED and recreates the saved tracks.
+// Un-Bake: removes the four parameters' tracks, clears BAKED and recreates the saved tracks;
+// nothing on a tag that is not baked.
 Bool PressUnBake(VorbinCamClass& vc, BaseTag* tag);

@@ -36,6 +36,8 @@ Bool ResetPresetPath(const ButtonPress& press);
 // A menu value (CATEGORY, PRESET, ...) as a whole number: a Float cut toward zero, NaN and values
 // out of range as INT32_MIN, which no list position equals. False when it cannot be read.
 Bool ReadMenuValue(BaseContainer* data, Int32 id, Int32* out);
+// Whether a folder text is a full path (starts at "/"); an empty or relative text is not.
+Bool IsAbsoluteFolderText(const String& text);
 // Records `folder` as the user preset folder in the world plug-in data, creating it if needed.
 void StoreUserPresetFolder(const Filename& folder);
 // The pool and both lists anew, after the library's files or folders changed.

@@ -19,10 +19,12 @@
 // OVERALL_SCALE (6022), FOCUS_OBJECT (6057), TARGET_OBJECT (6068) and PRESET_PATH (6178).
 Bool IsPresetParameter(Int32 id);
 
-// Whether a preset's value may stand in the tag's entry `id`: a time for JOLT_INTERVAL, a text
-// for JOLT_CUSTOM_TRIGGER, a finite number (Float, Int32 or Bool) for everything else. Anything
-// else counts as not carried by the preset.
-Bool UsablePresetValue(Int32 id, const GeData& v);
+// The value a preset's entry `id` gives the tag, in *out: a time for JOLT_INTERVAL, a text for
+// JOLT_CUSTOM_TRIGGER, a finite number (Float, Int32 or Bool) for everything else, clamped into
+// the entry's limits of the parameter table as the attribute manager clamps an edit (a number
+// keeps its type). False, *out untouched, for anything else and for a number far beyond the
+// slider of an entry without a bound on that side: such a value counts as not carried.
+Bool PresetValueFor(Int32 id, const GeData& v, GeData* out);
 
 // Reads the preset file at `path` into *out. False, with *out untouched, when the file does not
 // open as a 'temp' HyperFile or its one container does not read (truncated, damaged, a folder).
@@ -54,6 +56,7 @@ Filename UserPresetFolder();
 // Finds the user preset folder, creating the default folders where needed: the recorded
 // USER_PRESET_FOLDER when it names an existing folder, else PresetHomeFolder()/User after
 // creating plugins, VorbinCam, User and Exports as far as they are missing. Records the result
-// as USER_PRESET_FOLDER when the world data exists. Folders that cannot be created are not
-// reported: the result may then not exist.
-Filename FindOrCreateUserPresetFolder();
+// as USER_PRESET_FOLDER when the world data exists, except that with `keepRecorded` a recorded
+// folder that is missing (a drive not mounted) stays recorded, to be used again once it is back.
+// Folders that cannot be created are not reported: the result may then not exist.
+Filename FindOrCreateUserPresetFolder(Bool keepRecorded = false);

@@ -10,6 +10,8 @@
 // text (the step does, every frame, while a text marks nothing) costs a comparison, not a parse.
 #pragma once
 
+#include <utility>
+
 #include "hostsdk/c4d.h"
 
 // One signed trigger frame as parsed from the text.
@@ -79,6 +81,22 @@ class TriggerList {
   void RememberSource(const String& text) {
     source_ = text;
     hasSource_ = true;
+  }
+  // Replaces the contents with b's; false (empty) when memory runs out.
+  Bool CopyFrom(const TriggerList& b) {
+    if (!frames_.CopyFrom(b.frames_)) {
+      Reset();
+      return false;
+    }
+    source_ = b.source_;
+    hasSource_ = b.hasSource_;
+    return true;
+  }
+  // Exchanges the contents with b; never fails.
+  void Swap(TriggerList& b) {
+    frames_.Swap(b.frames_);
+    std::swap(source_, b.source_);
+    std::swap(hasSource_, b.hasSource_);
   }
 
  private:

@@ -1,7 +1,9 @@
 // Preset application: the fixed reset values, applying a preset container, and taking over
 // a new choice of the Preset menu.
+#include <algorithm>
 #include <cmath>
 
+#include "tag/ParamTable.h"
 #include "tag/PresetFiles.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
@@ -54,17 +56,56 @@ constexpr ResetValue kResetValues[] = {
     {JOLT_SMOOTH, false, 0.5},
 };
 
+// Beyond this many times its slider's end, a value of an entry without a bound on that side is
+// no setting a person could have meant: 1e308 for Position Slow gives NaN from the first frame.
+constexpr Float kBeyondSliderEnd = 1000.0;
+
+// `x` into the limits of `e`, as the attribute manager clamps an edit. False: the entry has no
+// bound on the side `x` lies beyond and `x` is far past its slider.
+Bool ClampToLimits(const ParamEntry& e, Float& x) {
+  const Float sliderEnd = std::max(std::fabs(e.sliderMin.number), std::fabs(e.sliderMax.number));
+  const Bool hasSlider = e.sliderMin.IsSet() || e.sliderMax.IsSet();
+  if (e.max.IsSet()) {
+    x = std::min(x, e.max.number);
+  } else if (hasSlider && x > kBeyondSliderEnd * sliderEnd) {
+    return false;
+  }
+  if (e.min.IsSet()) {
+    x = std::max(x, e.min.number);
+  } else if (hasSlider && x < -kBeyondSliderEnd * sliderEnd) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// Whether a preset's value may stand in the tag's entry `id`: the interval is a time, the
-// trigger text a text, everything else a number (Float, Int32 and Bool alike) that is finite.
-// An empty value, a foreign type or a NaN would otherwise poison the tag (a SEED of 0, a speed
-// of 0, NaN motion), so such a value counts as not carried by the preset.
-Bool UsablePresetValue(Int32 id, const GeData& v) {
-  if (id == JOLT_INTERVAL) return v.GetType() == DA_TIME;
-  if (id == JOLT_CUSTOM_TRIGGER) return v.GetType() == DA_STRING;
-  if (v.GetType() == DA_LONG) return true;
-  return v.GetType() == DA_REAL && std::isfinite(v.GetFloat());
+Bool PresetValueFor(Int32 id, const GeData& v, GeData* out) {
+  const ParamEntry* e = FindParameter(id);
+  if (id == JOLT_INTERVAL) {
+    if (v.GetType() != DA_TIME) return false;
+    // The interval's only bound is its minimum: no interval is shorter than none.
+    const BaseTime t = v.GetTime();
+    *out = (e != nullptr && e->min.IsSet() && t.Get() < e->min.number) ? GeData(BaseTime(e->min.number)) : v;
+    return true;
+  }
+  if (id == JOLT_CUSTOM_TRIGGER) {
+    if (v.GetType() != DA_STRING) return false;
+    *out = v;
+    return true;
+  }
+  if (v.GetType() != DA_LONG && !(v.GetType() == DA_REAL && std::isfinite(v.GetFloat()))) return false;
+  Float x = v.GetFloat();
+  if (e != nullptr && !ClampToLimits(*e, x)) return false;
+  if (x == v.GetFloat()) {
+    *out = v;
+  } else if (v.GetType() == DA_LONG) {
+    // Every bound of the table is a whole number: an Int32 stays an Int32.
+    *out = GeData(static_cast<Int32>(x));
+  } else {
+    *out = GeData(x);
+  }
+  return true;
 }
 
 Bool VorbinCamClass::SetPresets(Int32 id, BaseContainer* data) {
@@ -93,9 +134,9 @@ void VorbinCamClass::SetPresetIndexFieldAndPresets(BaseContainer* data, BaseCont
   }
   for (Int32 n = PRESET_PARAM_FIRST; n <= PRESET_PARAM_LAST; ++n) {
     if (!IsPresetParameter(n)) continue;
-    GeData value;
-    if (preset.GetBool(-n) && preset.GetParameter(DescID(n), value) && UsablePresetValue(n, value)) {
-      data->SetParameter(DescID(n), value);
+    GeData value, applied;
+    if (preset.GetBool(-n) && preset.GetParameter(DescID(n), value) && PresetValueFor(n, value, &applied)) {
+      data->SetParameter(DescID(n), applied);
     } else {
       SetPresets(n, data);
     }

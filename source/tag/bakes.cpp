@@ -117,8 +117,10 @@ void SetBakedFlag(BaseTag* tag, Bool on) {
   tag->SetData(d, true);
 }
 
-// Puts the saved keys of one backup entry on `curve`.
-void RestoreKeys(const BaseContainer& saved, CCurve* curve, Int32 fps) {
+// Puts the saved keys of one backup entry on `curve`; false when a key cannot be added (the
+// others are still put back).
+Bool RestoreKeys(const BaseContainer& saved, CCurve* curve, Int32 fps) {
+  Bool ok = true;
   if (const GeData* exact = saved.GetDataPointer(SAVED_TRACK_KEYS);
       exact != nullptr && exact->GetType() == DA_CONTAINER && exact->GetContainerPtr() != nullptr) {
     const BaseContainer& keys = *exact->GetContainerPtr();
@@ -127,11 +129,14 @@ void RestoreKeys(const BaseContainer& saved, CCurve* curve, Int32 fps) {
     for (Int32 i = 0; i < count; ++i) {
       const Int32 at = SAVED_KEY_FIRST + 3 * i;
       CKey* key = curve->AddKey(keys.GetTime(at), nullptr, false, false);
-      if (key == nullptr) continue;
+      if (key == nullptr) {
+        ok = false;
+        continue;
+      }
       key->SetValue(curve, keys.GetFloat(at + 1));
       key->SetStep(keys.GetBool(at + 2));
     }
-    return;
+    return ok;
   }
   // An older backup: a present flag at f + SAVED_KEY_OFFSET for every key frame f from 0 to the
   // track's last frame. Only the entries there are walked, whatever the last frame says.
@@ -144,9 +149,84 @@ void RestoreKeys(const BaseContainer& saved, CCurve* curve, Int32 fps) {
     const Int32 f = id - SAVED_KEY_OFFSET;
     if (f > last) continue;
     CKey* key = curve->AddKey(BaseTime(f, fps), nullptr, false, false);
-    if (key == nullptr) continue;
+    if (key == nullptr) {
+      ok = false;
+      continue;
+    }
     key->SetValue(curve, saved.GetFloat(f));
   }
+  return ok;
+}
+
+// Takes every track of the four parameters off the camera (the baked ones, the ones made since)
+// and recreates the saved ones from the tag's backup. False when a track, a curve or a key could
+// not be made; the rest is put back all the same, and doing it again starts over.
+Bool RestoreBackup(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
+  for (CTrack* track = camera->GetFirstCTrack(); track != nullptr;) {
+    CTrack* next = track->GetNext();
+    if (IsBakedParameter(track->GetDescriptionID()[0].id)) CTrack::Free(track);
+    track = next;
+  }
+  const BaseContainer saved = tag->GetData().GetContainer(SAVED_TRACKS);
+  const Int32 fps = doc->GetFps();
+  Bool ok = true;
+  for (Int32 n = 0; n < saved.GetCount(); ++n) {
+    const GeData* entry = saved.GetDataPointer(n);
+    if (entry == nullptr || entry->GetType() != DA_CONTAINER || entry->GetContainerPtr() == nullptr) break;
+    const BaseContainer& sub = *entry->GetContainerPtr();
+    const Int32 param = sub.GetInt32(SAVED_TRACK_PARAM);
+    if (param == 0) break;
+    CTrack* track = CTrack::Alloc(camera, BakeTrackId(param, sub.GetInt32(SAVED_TRACK_COMPONENT)));
+    if (track == nullptr) {
+      ok = false;
+      continue;
+    }
+    camera->InsertTrackSorted(track);
+    CCurve* curve = track->GetCurve(CCURVE::CURVE, true);
+    if (curve == nullptr) {
+      ok = false;
+      continue;
+    }
+    if (!RestoreKeys(sub, curve, fps)) ok = false;
+  }
+  return ok;
+}
+
+// After a bake that could not finish: the backup back on the camera and BAKED clear, with the
+// bake's message; when even that fails, BAKED stays so that Un-Bake can finish it.
+void GiveBackFailedBake(BaseTag* tag, BaseObject* camera, BaseDocument* doc, const char* message) {
+  if (RestoreBackup(tag, camera, doc)) {
+    SetBakedFlag(tag, false);
+    MessageDialog(message);
+  } else {
+    SetBakedFlag(tag, true);
+    MessageDialog(kBakeNotGivenBack);
+  }
+  EventAdd();
+}
+
+// The input camera a bake would follow is the camera itself: the tag would follow itself.
+Bool FollowsItself(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
+  return LinkedObject(tag->GetData(), INPUT_CAMERA, doc) == camera;
+}
+
+// Every object Quick Bake may follow (the camera, the linked and the link-keyed input camera,
+// target and focus object) is moved by curves alone.
+Bool QuickBakeCanFollow(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
+  if (AncestorMovedByExpression(camera) != nullptr) return false;
+  const BaseContainer data = tag->GetData();
+  for (Int32 id : {INPUT_CAMERA, TARGET_OBJECT, FOCUS_OBJECT}) {
+    if (AncestorMovedByExpression(LinkedObject(data, id, doc)) != nullptr) return false;
+  }
+  for (CTrack* track = tag->GetFirstCTrack(); track != nullptr; track = track->GetNext()) {
+    const Int32 id = track->GetDescriptionID()[0].id;
+    if (id != INPUT_CAMERA && id != TARGET_OBJECT && id != FOCUS_OBJECT) continue;
+    CCurve* curve = track->GetCurve(CCURVE::CURVE, false);
+    for (Int32 i = 0; curve != nullptr && i < curve->GetKeyCount(); ++i) {
+      if (AncestorMovedByExpression(AsSceneObject(curve->GetKey(i)->GetGeData().GetLink(doc))) != nullptr) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -155,9 +235,14 @@ Bool PressQuickBake(VorbinCamClass& vc, BaseTag* tag) {
   if (tag == nullptr) return true;
   BaseDocument* doc = tag->GetDocument();
   BaseObject* camera = tag->GetObject();
-  if (doc == nullptr || camera == nullptr) return true;
+  // Keys of a camera only: on another object the eight tracks would replace its own.
+  if (doc == nullptr || camera == nullptr || camera->GetType() != Ocamera) return true;
   // A bake over a bake would back the baked keys up over the user's own.
-  if (tag->GetData().GetBool(BAKED)) return true;
+  if (tag->GetData().GetBool(BAKED) || FollowsItself(tag, camera, doc)) return true;
+  if (!QuickBakeCanFollow(tag, camera, doc)) {
+    MessageDialog(kQuickBakeCannotFollow);
+    return true;
+  }
   RecordUndo(doc, camera);
   if (!BackUpKeys(tag, camera, doc)) return true;
 
@@ -167,11 +252,15 @@ Bool PressQuickBake(VorbinCamClass& vc, BaseTag* tag) {
   EventAdd();
   doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS::NONE);
 
+  // The evaluation may have lost the input camera: the emptied tracks go back.
   BaseContainer* live = tag->GetDataInstance();
-  if (live == nullptr || live->GetLink(INPUT_CAMERA, doc) == nullptr) return true;
+  if (live == nullptr || live->GetLink(INPUT_CAMERA, doc) == nullptr) {
+    GiveBackFailedBake(tag, camera, doc, kQuickBakeFailed);
+    return true;
+  }
   SetBakedFlag(tag, true);
   vc.SetToFrameZero(live, camera, doc);
-  vc.CalculateBakeFrames(tag->GetData(), camera, tag);
+  if (!vc.CalculateBakeFrames(tag->GetData(), camera, tag)) GiveBackFailedBake(tag, camera, doc, kQuickBakeFailed);
 
   RunAnimation(doc, true, false);
   doc->SetTime(BaseTime(1.0));
@@ -187,7 +276,7 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
   BaseDocument* doc = tag->GetDocument();
   BaseObject* camera = tag->GetObject();
   if (doc == nullptr || camera == nullptr || camera->GetType() != Ocamera) return true;
-  if (tag->GetData().GetBool(BAKED)) return true;
+  if (tag->GetData().GetBool(BAKED) || FollowsItself(tag, camera, doc)) return true;
   const Int32 fps = doc->GetFps();
   const Float rate = static_cast<Float>(fps);
   RecordUndo(doc, camera);
@@ -209,26 +298,40 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
   } timeBack{doc, remembered};
 
   BaseContainer* live = tag->GetDataInstance();
-  if (live == nullptr) return true;
-  vc.SetToFrameZero(live, camera, doc);
-  if (live->GetLink(INPUT_CAMERA, doc) == nullptr) return true;
+  if (live != nullptr) vc.SetToFrameZero(live, camera, doc);
+  if (live == nullptr || live->GetLink(INPUT_CAMERA, doc) == nullptr) {
+    GiveBackFailedBake(tag, camera, doc, kBruteForceBakeFailed);
+    return true;
+  }
   live->SetBool(BAKED, true);
   SetBakedFlag(tag, true);
 
   CCurve* curves[8] = {};
-  if (!AddBakeTracks(camera, kBruteForceTrackOrder, curves)) return false;
+  if (!AddBakeTracks(camera, kBruteForceTrackOrder, curves)) {
+    GiveBackFailedBake(tag, camera, doc, kBruteForceBakeFailed);
+    return false;
+  }
 
   const BakeStatusGuard status;
   Bool ok = true;
   Vector previous;
   const Int64 first = doc->GetMinTime().GetFrame(rate);
   for (Int64 f = first; f <= static_cast<Int64>(doc->GetMaxTime().GetFrame(rate)); ++f) {
-    if (live->GetLink(INPUT_CAMERA, doc) == nullptr) break;
+    BaseObject* input = LinkedObject(*live, INPUT_CAMERA, doc);
+    if (input == nullptr) break;
     StatusSetBar(BakeProgress(f, doc->GetMaxTime().GetFrame(rate)));
     const BaseTime time(static_cast<Int32>(f), fps);
     doc->SetTime(time);
     EventAdd();
     doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS::NONE);
+
+    // Without the input's lens the step leaves the camera where it was: the frame cannot be baked.
+    GeData lens;
+    if (!input->GetParameter(DescID(CAMERA_FOCAL_LENGTH), lens) ||
+        !input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), lens)) {
+      ok = false;
+      break;
+    }
 
     // The step does nothing at the frame it stepped last: every frame of the range is new to it.
     live->SetFloat(LAST_FRAME, static_cast<Float>(f) - 1.0);
@@ -237,8 +340,10 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
 
     GeData focus, focal;
     if (!camera->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focus) ||
-        !camera->GetParameter(DescID(CAMERA_FOCAL_LENGTH), focal))
+        !camera->GetParameter(DescID(CAMERA_FOCAL_LENGTH), focal)) {
+      ok = false;
       break;
+    }
     // The camera's local values, which are what its tracks animate.
     const Matrix m = camera->GetMl();
     Vector r = MatrixToHPB(m, ROTATIONORDER::HPB);
@@ -256,6 +361,7 @@ Bool PressBruteForceBake(VorbinCamClass& vc, BaseTag* tag) {
     camera->Message(MSG_UPDATE);
     EventAdd();
   }
+  if (!ok) GiveBackFailedBake(tag, camera, doc, kBruteForceBakeFailed);
   return ok;
 }
 
@@ -265,34 +371,15 @@ Bool PressUnBake(VorbinCamClass& vc, BaseTag* tag) {
   BaseDocument* doc = tag->GetDocument();
   BaseObject* camera = tag->GetObject();
   if (doc == nullptr || camera == nullptr) return true;
-  BaseContainer d = tag->GetData();
-  if (d.GetCount() == 0) return true;
+  // Only a baked camera: another's tracks, or keys edited since the last Un-Bake, are the user's.
+  if (!tag->GetData().GetBool(BAKED)) return true;
   RecordUndo(doc, camera);
-
-  // The baked tracks, and any other track of the four parameters made since the bake.
-  for (CTrack* track = camera->GetFirstCTrack(); track != nullptr;) {
-    CTrack* next = track->GetNext();
-    if (IsBakedParameter(track->GetDescriptionID()[0].id)) CTrack::Free(track);
-    track = next;
+  if (RestoreBackup(tag, camera, doc)) {
+    // SAVED_TRACKS stays: the next bake replaces it.
+    SetBakedFlag(tag, false);
+  } else {
+    MessageDialog(kUnBakeFailed);
   }
-
-  d.SetBool(BAKED, false);
-  const BaseContainer saved = d.GetContainer(SAVED_TRACKS);
-  const Int32 fps = doc->GetFps();
-  for (Int32 n = 0; n < saved.GetCount(); ++n) {
-    const GeData* entry = saved.GetDataPointer(n);
-    if (entry == nullptr || entry->GetType() != DA_CONTAINER || entry->GetContainerPtr() == nullptr) break;
-    const BaseContainer& sub = *entry->GetContainerPtr();
-    const Int32 param = sub.GetInt32(SAVED_TRACK_PARAM);
-    if (param == 0) break;
-    CTrack* track = CTrack::Alloc(camera, BakeTrackId(param, sub.GetInt32(SAVED_TRACK_COMPONENT)));
-    if (track == nullptr) continue;
-    camera->InsertTrackSorted(track);
-    CCurve* curve = track->GetCurve(CCURVE::CURVE, true);
-    if (curve == nullptr) continue;
-    RestoreKeys(sub, curve, fps);
-  }
-  tag->SetData(d, true);
   EventAdd();
   return true;
 }

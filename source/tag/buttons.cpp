@@ -111,8 +111,9 @@ Bool FeelingLucky(const ButtonPress& p) {
     // What was applied so far stays; the press's undo gives it back.
     if (!preset.GetParameter(DescID(id), v)) return true;
     // As any preset application: a value the tag's entry cannot take counts as not carried.
-    if (UsablePresetValue(id, v)) {
-      p.data->SetParameter(DescID(id), v);
+    GeData applied;
+    if (PresetValueFor(id, v, &applied)) {
+      p.data->SetParameter(DescID(id), applied);
     } else {
       p.vc.SetPresets(id, p.data);
     }

@@ -108,6 +108,13 @@ Bool VorbinCamClass::GetDDescription(GeListNode* node, Description* description,
         cycle.SetString(PRESET_CUSTOM, String("Custom"));
         Int32 preset = 0;
         if (!ReadMenuValue(*data, PRESET, preset)) return true;
+        // A value that is no entry of this menu (an undo gave back the place of a deleted preset)
+        // shows Custom; taking it over below applies nothing.
+        const Bool special = preset == PRESET_CUSTOM || preset == PRESET_BLANK_A || preset == PRESET_BLANK_B;
+        if (!special && (preset < 0 || preset >= static_cast<Int32>(presetNames.GetCount()))) {
+          preset = PRESET_CUSTOM;
+          data->SetParameter(DescID(PRESET), GeData(PRESET_CUSTOM));
+        }
         // A new choice is applied here; this build's menu still shows the names from before it.
         if (preset != data->GetInt32(LAST_PRESET, 0)) RunPresetCycleCode(data);
         bc.SetContainer(DESC_CYCLE, cycle);

@@ -29,8 +29,9 @@ Bool StartFrom(VorbinCamClass& vc, const BaseContainer& preset, BaseContainer* d
       GeData value;
       // An unreadable entry leaves the tag half set: the next evaluation starts over.
       if (!preset.GetParameter(DescID(id), value)) return false;
-      if (UsablePresetValue(id, value)) {
-        data->SetParameter(DescID(id), value);
+      GeData applied;
+      if (PresetValueFor(id, value, &applied)) {
+        data->SetParameter(DescID(id), applied);
         continue;
       }
     }
@@ -80,6 +81,12 @@ void RunFirstEvaluation(VorbinCamClass& vc, BaseTag* tag, BaseContainer* data, B
       StartFrom(vc, BaseContainer(), data, false);
     }
     data->SetParameter(DescID(PRESET), GeData(presetValue));
+    // Taken over and applied here: the first description build must not apply it again over
+    // values set since (by a script, or in a scene saved before the tag was ever shown).
+    data->SetInt32(LAST_PRESET, presetValue);
+    data->SetInt32(APPLIED_PRESET_INDEX, presetValue);
+    data->SetString(APPLIED_PRESET_NAME,
+                    presetValue == PRESET_CUSTOM ? String() : vc.categoryPresets[0].fileName.ToLower());
     // A tag loaded from a stored container may lack the scale the step needs: the description's 1.
     if (!data->Contains(OVERALL_SCALE)) data->SetInt32(OVERALL_SCALE, 1);
 

@@ -30,7 +30,7 @@ void OnPresetPathTyped(VorbinCamClass& vc, BaseContainer* data) {
   const GeData& typed = data->GetData(PRESET_PATH);
   const String text = typed.GetType() == DA_FILENAME ? typed.GetFilename().GetString() : typed.GetString();
   const Filename folder(text);
-  if (text.IsEmpty() || text[0] != '/' || !GeFExist(folder, true)) {
+  if (!IsAbsoluteFolderText(text) || !GeFExist(folder, true)) {
     data->SetString(PRESET_PATH, UserPresetFolder().GetString());
     return;
   }
@@ -92,10 +92,9 @@ void OnValueEdited(VorbinCamClass& vc, BaseContainer* data, Int32 id) {
   if (!IsPresetParameter(id)) return;
   const BaseContainer* applied = AppliedPreset(vc, data);
   if (applied == nullptr) return;
+  // What applying gave the parameter: the preset's value within its limits.
   GeData reference;
-  if (applied->GetBool(-id) && UsablePresetValue(id, applied->GetData(id))) {
-    reference = applied->GetData(id);
-  } else {
+  if (!applied->GetBool(-id) || !PresetValueFor(id, applied->GetData(id), &reference)) {
     BaseContainer resets;
     vc.SetPresets(id, &resets);
     // A parameter without reset value keeps whatever it had: applying the preset fixed nothing.

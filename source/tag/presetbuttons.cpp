@@ -4,6 +4,11 @@
 // whole path, and only while it still belongs to the category the menu shows in the user folder
 // as it is recorded now: a list left over from another category (after an undo) or from another
 // user folder (changed by another tag) never leads to another file of the same name.
+//
+// Whatever fails (a write, a copy, a deletion, a listing, a read of the tag's values) is said in
+// a message, and the menus claim nothing that did not happen: a save that did not write applies
+// nothing, a delete that did not delete keeps its selection, an export shows the export folder
+// only when a file went out.
 #include "tag/CommandIds.h"
 #include "tag/Commands.h"
 #include "tag/PresetFiles.h"
@@ -15,17 +20,34 @@ namespace {
 constexpr const char* kNameRefused =
     "A preset name must not be empty or blank, and must not hold \"/\", \"\\\" or control characters.";
 constexpr const char* kWriteFailed = "The preset could not be written: ";
+constexpr const char* kReadFailed = "The preset could not be saved: a value of the tag could not be read.";
+constexpr const char* kListFailed = "The preset could not be saved: this folder could not be listed: ";
+constexpr const char* kFolderMissing = "The user preset folder was not found: ";
+constexpr const char* kSavedInstead = "The preset was saved in: ";
+constexpr const char* kDeleteFailed = "The preset could not be deleted: ";
 constexpr const char* kNameTaken = "Preset name has already been used, choose another.";
 constexpr const char* kNoUserPreset = "No user preset selected.";
+constexpr const char* kMenuUnread = "The Category and Preset menus of the tag could not be read.";
+constexpr const char* kExportFailed = "These presets could not be exported: ";
+constexpr const char* kExportUnlisted = "This folder could not be listed, its presets were not exported: ";
+constexpr const char* kFolderRefused = "The user preset folder must be a folder given by its full path.";
+constexpr const char* kExportsNotMade = "The folder \"Exports\" could not be created in: ";
+
+// Unicode white space: a name made only of it shows as nothing in the Preset menu.
+Bool IsWhiteSpace(UInt32 c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
 
 // A typed name becomes part of a file name: it must show in the Preset menu (not blank) and name
-// one file inside its folder (no separators, nothing the file system or a listing would mangle).
+// one file inside its folder (no separators, nothing the file system or a listing would mangle:
+// no C0 or C1 control, no DEL).
 Bool IsUsablePresetName(const String& name) {
   Bool blank = true;
   for (Int32 i = 0; i < name.GetLength(); ++i) {
     const UInt32 c = name[i];
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
-    if (c != ' ') blank = false;
+    if (c == '/' || c == '\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (!IsWhiteSpace(c)) blank = false;
   }
   return !blank;
 }
@@ -39,7 +61,8 @@ Filename UserPluginsFolder() {
   return plugins;
 }
 
-// The export folder, each folder on the way made where it is missing.
+// The export folder, each folder on the way made where it is missing. One that cannot be made
+// shows as the copies into it that fail.
 Filename MakeExportFolder() {
   UserPluginsFolder();
   const Filename home = PresetHomeFolder();
@@ -66,17 +89,60 @@ const PresetPath* SelectedEntry(const VorbinCamClass& vc, Int32 preset, Int32 ca
   return !user && e.folder == Filename(vc.sortedCategoryFolders[category]) ? &e : nullptr;
 }
 
-// Copies every file (not folder) of `from` into `to`, overwriting. A folder that cannot be
-// listed gives nothing.
-void CopyFiles(const Filename& from, const Filename& to) {
+// What an export did: how many files went out, and the names of those that did not.
+struct ExportResult {
+  Int32 copied = 0;
+  String failed;
+  String unlisted;
+
+  void Copy(const Filename& from, const Filename& to) {
+    if (GeFCopyFile(from, to, GE_FCOPY_OVERWRITE)) {
+      ++copied;
+      return;
+    }
+    if (!failed.IsEmpty()) failed += String(", ");
+    failed += from.GetFileString();
+  }
+  // One message naming everything that did not go out; the folder shown once anything did.
+  void Report(const Filename& exports) const {
+    String message;
+    if (!failed.IsEmpty()) message = String(kExportFailed) + failed;
+    if (!unlisted.IsEmpty()) {
+      if (!message.IsEmpty()) message += String("\n");
+      message += String(kExportUnlisted) + unlisted;
+    }
+    if (!message.IsEmpty()) MessageDialog(message);
+    if (copied > 0) ShowInFinder(exports, true);
+  }
+};
+
+// Copies the preset files of `from` (those a preset list would list: 'temp' files with a name)
+// into `to`, overwriting. Other files and subfolders stay behind.
+void CopyPresetFiles(const Filename& from, const Filename& to, ExportResult& result) {
+  if (from.IsEmpty()) return;
   AutoAlloc<BrowseFiles> browse;
-  if (browse == nullptr || from.IsEmpty()) return;
+  if (browse == nullptr) {
+    if (!result.unlisted.IsEmpty()) result.unlisted += String(", ");
+    result.unlisted += from.GetString();
+    return;
+  }
   browse->Init(from, BROWSEFILES_FLAG_2);
   while (browse->GetNext()) {
     if (browse->IsDir()) continue;
     const Filename name = browse->GetFilename().GetFile();
-    GeFCopyFile(from + name, to + name, GE_FCOPY_OVERWRITE);
+    BaseContainer preset;
+    if (!ReadPresetFile(from + name, &preset) || preset.GetString(PRESET_NAME).IsEmpty()) continue;
+    result.Copy(from + name, to + name);
   }
+}
+
+// Nothing was saved: the tag keeps its values, and the menu no longer claims a preset for them.
+void ShowUnsaved(const ButtonPress& p) {
+  p.data->SetInt32(PRESET, PRESET_CUSTOM);
+  p.data->SetInt32(LAST_PRESET, PRESET_CUSTOM);
+  p.data->SetInt32(APPLIED_PRESET_INDEX, PRESET_CUSTOM);
+  p.data->SetString(APPLIED_PRESET_NAME, String());
+  p.tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
 }
 
 }  // namespace
@@ -87,6 +153,8 @@ Bool ReadMenuValue(BaseContainer* data, Int32 id, Int32* out) {
   *out = hostsdk::FloatToInt32(v.GetFloat());
   return true;
 }
+
+Bool IsAbsoluteFolderText(const String& text) { return !text.IsEmpty() && text[0] == '/'; }
 
 void StoreUserPresetFolder(const Filename& folder) {
   BaseContainer entry;
@@ -104,7 +172,9 @@ void RebuildPresetLists(VorbinCamClass& vc, BaseContainer* data) {
 Bool SavePreset(const ButtonPress& p) {
   VorbinCamClass& vc = p.vc;
   BaseContainer* data = p.data;
-  const Filename found = FindOrCreateUserPresetFolder();
+  // A recorded folder that is missing stays recorded; this save goes to the default folder.
+  const Filename recorded = UserPresetFolder();
+  const Filename found = FindOrCreateUserPresetFolder(true);
   const Bool defaultMode = BothKeys(HeldQualifiers());
 
   String name;
@@ -122,12 +192,14 @@ Bool SavePreset(const ButtonPress& p) {
   // The user folder; with both keys held and the module in the user's own plug-ins folder, the
   // built-in category the menu shows. Under All or User no category is shown: the user folder
   // then, never the built-in root, where no menu would list the file.
-  Filename folder = UserPresetFolder();
-  if (folder.IsEmpty()) folder = found;
+  Filename folder = found;
   Bool intoCategory = false;
   if (defaultMode) {
     Int32 category = 0;
-    if (!ReadMenuValue(data, CATEGORY, &category)) return true;
+    if (!ReadMenuValue(data, CATEGORY, &category)) {
+      MessageDialog(kMenuUnread);
+      return true;
+    }
     const Bool installed = UserPluginsFolder().GetString() == GeGetPluginPath().GetDirectory().GetString();
     if (installed && category >= 0 && category < vc.sortedCategoryFolders.GetCount()) {
       folder = BuiltInPresetRoot() + vc.sortedCategoryFolders[category];
@@ -136,15 +208,23 @@ Bool SavePreset(const ButtonPress& p) {
   }
 
   // A file of the same display name (any letter case) is overwritten under its own name; of
-  // several, the last one listed. A default preset's name is not taken by a normal save.
+  // several, the last one listed. A default preset's name is not taken by a normal save. The
+  // same walk counts the files for a new file's prefix. A folder that cannot be listed could
+  // hide a same-named file: nothing is written then.
   String match;
   Bool matchIsDefault = false;
+  Int32 files = 0;
   const String wanted = name.ToLower();
-  AutoAlloc<BrowseFiles> browse;
-  if (browse != nullptr) {
+  {
+    AutoAlloc<BrowseFiles> browse;
+    if (browse == nullptr) {
+      MessageDialog(String(kListFailed) + folder.GetString());
+      return true;
+    }
     browse->Init(folder, BROWSEFILES_FLAG_2);
     while (browse->GetNext()) {
       if (browse->IsDir()) continue;
+      ++files;
       const String file = browse->GetFilename().GetFileString();
       if (PresetDisplayName(file).ToLower() != wanted) continue;
       BaseContainer existing;
@@ -166,13 +246,25 @@ Bool SavePreset(const ButtonPress& p) {
   for (Int32 id = PRESET_PARAM_FIRST; id <= PRESET_PARAM_LAST; ++id) {
     if (!IsPresetParameter(id)) continue;
     GeData v;
-    if (!data->GetParameter(DescID(id), v)) return true;
+    if (!data->GetParameter(DescID(id), v)) {
+      MessageDialog(kReadFailed);
+      return true;
+    }
     preset.SetParameter(DescID(id), v);
     preset.SetBool(-id, true);
   }
 
-  const Filename path = folder + (!match.IsEmpty() ? match : NewPresetFileName(folder, name));
-  if (!WritePresetFile(path, preset)) MessageDialog(String(kWriteFailed) + path.GetString());
+  const String fileName = !match.IsEmpty() ? match : String("0") + String::IntToString(files) + String("_") + name;
+  const Filename path = folder + fileName;
+  if (!WritePresetFile(path, preset)) {
+    // The file on disk is as it was; applying it now would undo the values the user kept.
+    MessageDialog(String(kWriteFailed) + path.GetString());
+    ShowUnsaved(p);
+    return true;
+  }
+  if (!intoCategory && recorded.IsPopulated() && recorded != found)
+    MessageDialog(String(kFolderMissing) + recorded.GetString() + String("\n") + String(kSavedInstead) +
+                  found.GetString());
 
   if (!intoCategory) {
     data->SetInt32(CATEGORY, CATEGORY_USER);
@@ -188,21 +280,38 @@ Bool SavePreset(const ButtonPress& p) {
       break;
     }
   }
-  data->SetInt32(PRESET, defaultMode ? PRESET_CUSTOM : index);
+  const Int32 shown = defaultMode ? PRESET_CUSTOM : index;
+  data->SetInt32(PRESET, shown);
+  // The tag's values are the file's now: it is the applied preset, taken over already, so the
+  // next description build applies nothing and an edit departs from it.
+  data->SetInt32(LAST_PRESET, shown);
+  const Bool listed = shown >= 0 && shown < vc.categoryPresets.GetCount();
+  data->SetInt32(APPLIED_PRESET_INDEX, listed ? shown : PRESET_CUSTOM);
+  data->SetString(APPLIED_PRESET_NAME, listed ? vc.categoryPresets[shown].fileName.ToLower() : String());
   p.tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
   return true;
 }
 
 Bool DeletePreset(const ButtonPress& p) {
   Int32 preset = 0, category = 0;
-  if (!ReadMenuValue(p.data, PRESET, &preset) || preset == PRESET_CUSTOM) return true;
-  if (preset < 0 || preset >= p.vc.categoryPresets.GetCount()) return true;
-  if (!ReadMenuValue(p.data, CATEGORY, &category)) return true;
+  if (!ReadMenuValue(p.data, PRESET, &preset)) {
+    MessageDialog(kMenuUnread);
+    return true;
+  }
+  if (preset == PRESET_CUSTOM || preset < 0 || preset >= p.vc.categoryPresets.GetCount()) return true;
+  if (!ReadMenuValue(p.data, CATEGORY, &category)) {
+    MessageDialog(kMenuUnread);
+    return true;
+  }
   // Built-in presets only with Shift and Ctrl held.
   if (category != CATEGORY_USER && !BothKeys(HeldQualifiers())) return true;
   const PresetPath* entry = SelectedEntry(p.vc, preset, category);
   if (entry == nullptr) return true;
-  if (GeFExist(entry->fullPath, false)) GeFKill(entry->fullPath, GE_FKILL_NONE);
+  // A file that stays is still the one selected: the menu keeps it.
+  if (GeFExist(entry->fullPath, false) && !GeFKill(entry->fullPath, GE_FKILL_NONE)) {
+    MessageDialog(String(kDeleteFailed) + entry->fullPath.GetString());
+    return true;
+  }
   p.data->SetInt32(PRESET, PRESET_CUSTOM);
   p.tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
   RebuildPresetLists(p.vc, p.data);
@@ -211,8 +320,10 @@ Bool DeletePreset(const ButtonPress& p) {
 
 Bool ExportCurrent(const ButtonPress& p) {
   Int32 category = 0, preset = 0;
-  if (!ReadMenuValue(p.data, CATEGORY, &category)) return true;
-  if (!ReadMenuValue(p.data, PRESET, &preset)) return true;
+  if (!ReadMenuValue(p.data, CATEGORY, &category) || !ReadMenuValue(p.data, PRESET, &preset)) {
+    MessageDialog(kMenuUnread);
+    return true;
+  }
   const Bool shift = (HeldQualifiers() & QSHIFT) != 0;
   // The user's own presets go out freely, built-in ones only with Shift held.
   const Bool builtInCategory = category != CATEGORY_USER && category != CATEGORY_ALL;
@@ -230,22 +341,24 @@ Bool ExportCurrent(const ButtonPress& p) {
   const Filename exports = MakeExportFolder();
   const Filename into = exports + folderName;
   GeFCreateDir(into);
-  GeFCopyFile(entry->fullPath, into + entry->fileName, GE_FCOPY_OVERWRITE);
-  ShowInFinder(exports, true);
+  ExportResult result;
+  result.Copy(entry->fullPath, into + entry->fileName);
+  result.Report(exports);
   return true;
 }
 
 Bool ExportAll(const ButtonPress& p) {
   const Filename exports = MakeExportFolder();
+  ExportResult result;
   if ((HeldQualifiers() & QSHIFT) != 0) {
     for (const String& category : p.vc.sortedCategoryFolders) {
       GeFCreateDir(exports + category);
-      CopyFiles(BuiltInPresetRoot() + category, exports + category);
+      CopyPresetFiles(BuiltInPresetRoot() + category, exports + category, result);
     }
   }
   GeFCreateDir(exports + "User");
-  CopyFiles(UserPresetFolder(), exports + "User");
-  ShowInFinder(exports, true);
+  CopyPresetFiles(UserPresetFolder(), exports + "User", result);
+  result.Report(exports);
   return true;
 }
 
@@ -253,9 +366,18 @@ Bool ChoosePresetPath(const ButtonPress& p) {
   Filename chosen;
   if (!chosen.FileSelect(FILESELECTTYPE::ANYTHING, FILESELECT::DIRECTORY, "Select your User Preset folder", String()))
     return true;
+  // An empty or relative answer would name a folder of wherever the host happens to run.
+  if (!IsAbsoluteFolderText(chosen.GetString())) {
+    MessageDialog(kFolderRefused);
+    return true;
+  }
   p.data->SetInt32(PRESET, PRESET_CUSTOM);
   StoreUserPresetFolder(chosen);
-  GeFCreateDir(chosen + "Exports");
+  const Filename exports = chosen + "Exports";
+  GeFCreateDir(exports);
+  // A missing chosen folder is taken all the same (it may be a drive not mounted yet); one that
+  // exists but takes no folder is worth a word, as Save will fail there too.
+  if (GeFExist(chosen, true) && !GeFExist(exports, true)) MessageDialog(String(kExportsNotMade) + chosen.GetString());
   p.data->SetString(PRESET_PATH, chosen.GetString());
   RebuildPresetLists(p.vc, p.data);
   return true;

@@ -67,11 +67,13 @@ Filename UserPresetFolder() {
   return world->GetFilename(USER_PRESET_FOLDER);
 }
 
-Filename FindOrCreateUserPresetFolder() {
+Filename FindOrCreateUserPresetFolder(Bool keepRecorded) {
   BaseContainer* world = GetWorldPluginData(TAG_PLUGIN_ID);
+  Bool record = world != nullptr;
   if (world != nullptr) {
     const Filename recorded = world->GetFilename(USER_PRESET_FOLDER);
     if (recorded.IsPopulated() && GeFExist(recorded, true)) return recorded;
+    if (keepRecorded && recorded.IsPopulated()) record = false;
   }
   const Filename plugins = GeGetC4DPath(C4D_PATH_PREFS).GetDirectory() + "plugins";
   if (!GeFExist(plugins, true)) GeFCreateDir(plugins);
@@ -82,7 +84,7 @@ Filename FindOrCreateUserPresetFolder() {
   const Filename exports = home + "Exports";
   if (!GeFExist(exports, true)) GeFCreateDir(exports);
   // Without world data nothing is stored; the folder is still the default one.
-  if (world != nullptr) {
+  if (record) {
     BaseContainer entry;
     entry.SetFilename(USER_PRESET_FOLDER, user);
     SetWorldPluginData(TAG_PLUGIN_ID, entry, true);

@@ -2,13 +2,19 @@
 // the tag's container, with the results keyed instead of written to the camera.
 //
 // The document is never evaluated and its time never moves, so every animated input is read
-// from its curve at the frame: a Float by the curve's value, a toggle, the jolt interval and the
-// trigger text by a key exactly at the frame, a link by the last key at or before the frame. A
-// curve without keys animates nothing, as in the host's own evaluation (the backup leaves such
-// curves behind). The cost of a frame therefore does not depend on the scene.
+// from its curve at the frame: a Float by the curve's value (or, keyed with data keys, by the
+// data of the last key at or before the frame, as the host applies it), a toggle, the jolt
+// interval and the trigger text by a key exactly at the frame, a link by the last key at or
+// before the frame. A curve without keys animates nothing, as in the host's own evaluation. The
+// cost of a frame therefore does not depend on the scene.
 //
-// Objects under a parent are placed with the parent's global matrix as the bake found it: the
-// worker follows an object's own curves, not its parent's.
+// An object is placed by its own curves and by those of every ancestor, however deep, as the
+// host's animation pass places it. What moves an ancestor otherwise (an expression tag on it)
+// cannot be read from curves: the bake button refuses such a rig before it changes anything.
+//
+// The jolt trigger list is the worker's own, started from the tag's and kept by the live step's
+// rule (rebuilt from the text in effect while it is empty, emptied by the placeholder), so the
+// bake fires where a play fires; the tag's own list is left as it was.
 #include <algorithm>
 
 #include "hostsdk/checked.h"
@@ -40,14 +46,6 @@ class CurveIndex {
   void AddAll(BaseList2D* node) {
     for (CTrack* t = node->GetFirstCTrack(); t != nullptr; t = t->GetNext()) Add(t);
   }
-  // The position tracks (and the rotation tracks) of an object, found by their IDs.
-  void AddPose(BaseList2D* node, Bool rotation) {
-    for (Int32 param : {OBJECT_REL_POSITION, OBJECT_REL_ROTATION}) {
-      if (param == OBJECT_REL_ROTATION && !rotation) break;
-      for (Int32 c = VECTOR_X; c <= VECTOR_Z; ++c)
-        Add(node->FindCTrack(DescID(DescLevel(param, 0, 0), DescLevel(c, 0, 0))));
-    }
-  }
   CCurve* Find(Int32 param, Int32 component = 0) const {
     for (maxon::Int i = entries_.GetCount() - 1; i >= 0; --i) {
       if (entries_[i].param == param && entries_[i].component == component) return entries_[i].curve;
@@ -66,68 +64,105 @@ class CurveIndex {
 
 Float& Component(Vector& v, Int32 k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); }
 
-// An object's global matrix at a time: its own position and rotation curves over the values it
-// holds, under its parent's global matrix as found. Built the way the host builds it, so an
-// object without curves gives exactly the matrix it has.
+// One object of a chain from an object up to its topmost ancestor: its own position, rotation
+// and scale, and the curves that animate each component (null: not animated).
+struct PoseLevel {
+  Vector value[3];      // position, rotation (HPB), scale
+  CCurve* curve[3][3];  // [which][component]
+  Bool animated = false;
+  Bool turns = false;  // its rotation or scale is animated
+  Matrix local;        // the local matrix of its own values
+};
+constexpr Int32 kPoseParams[3] = {OBJECT_REL_POSITION, OBJECT_REL_ROTATION, OBJECT_REL_SCALE};
+
+// An object's global matrix at a time, as the host's animation pass would leave it: at every
+// level of the chain up to the topmost ancestor, the level's own curves over the values it
+// holds. Built the way the host builds it (each parent's global matrix times the local matrix
+// of position, HPB rotation and scale), so an object whose chain has no curves gives exactly
+// the matrix it has, and the levels above the topmost animated one are taken as they stand.
 class Pose {
  public:
-  void Take(BaseObject* op) {
+  // False when the chain cannot be held (memory).
+  Bool Take(BaseObject* op) {
+    levels_.Reset();
     mg_ = op->GetMg();
-    GeData v;
-    position_ = op->GetParameter(DescID(OBJECT_REL_POSITION), v) ? v.GetVector() : mg_.off;
-    rotation_ = op->GetParameter(DescID(OBJECT_REL_ROTATION), v) ? v.GetVector() : MatrixToHPB(mg_, ROTATIONORDER::HPB);
-    scale_ = op->GetParameter(DescID(OBJECT_REL_SCALE), v) ? v.GetVector() : Vector(1.0);
-    BaseObject* parent = op->GetUp();
-    hasParent_ = parent != nullptr;
-    if (hasParent_) parentMg_ = parent->GetMg();
-  }
-  Matrix At(const CurveIndex& index, const BaseTime& t) const {
-    Vector p = position_;
-    Vector r = rotation_;
-    Bool animated = false;
-    for (Int32 k = 0; k < 3; ++k) {
-      if (CCurve* c = index.Find(OBJECT_REL_POSITION, VECTOR_X + k)) {
-        Component(p, k) = c->GetValue(t);
-        animated = true;
+    Int32 top = -1;
+    for (BaseObject* p = op; p != nullptr; p = p->GetUp()) {
+      PoseLevel level;
+      CurveIndex curves;
+      curves.AddAll(p);
+      for (Int32 w = 0; w < 3; ++w) {
+        GeData v;
+        level.value[w] = p->GetParameter(DescID(kPoseParams[w]), v) ? v.GetVector() : Vector(w == 2 ? 1.0 : 0.0);
+        for (Int32 k = 0; k < 3; ++k) {
+          level.curve[w][k] = curves.Find(kPoseParams[w], VECTOR_X + k);
+          level.animated = level.animated || level.curve[w][k] != nullptr;
+          level.turns = level.turns || (w > 0 && level.curve[w][k] != nullptr);
+        }
       }
-      if (CCurve* c = index.Find(OBJECT_REL_ROTATION, VECTOR_X + k)) {
-        Component(r, k) = c->GetValue(t);
-        animated = true;
+      level.local = LocalMatrix(level.value);
+      if (!levels_.Append(level)) return false;
+      if (level.animated) {
+        top = static_cast<Int32>(levels_.GetCount()) - 1;
+        BaseObject* above = p->GetUp();
+        hasFixed_ = above != nullptr;
+        if (hasFixed_) fixedMg_ = above->GetMg();
       }
     }
-    if (!animated) return mg_;
-    Matrix local = HPBToMatrix(r, ROTATIONORDER::HPB);
-    local.off = p;
-    local.sqmat_v1 = local.sqmat_v1 * scale_.x;
-    local.sqmat_v2 = local.sqmat_v2 * scale_.y;
-    local.sqmat_v3 = local.sqmat_v3 * scale_.z;
-    return hasParent_ ? parentMg_ * local : local;
+    top_ = top;
+    return true;
+  }
+  Matrix At(const BaseTime& t) const {
+    if (top_ < 0) return mg_;
+    Matrix m;
+    for (Int32 i = top_; i >= 0; --i) {
+      const Matrix local = Local(levels_[i], t);
+      m = i == top_ ? (hasFixed_ ? fixedMg_ * local : local) : m * local;
+    }
+    return m;
   }
 
  private:
-  Matrix mg_;
-  Vector position_, rotation_, scale_;
-  Matrix parentMg_;
-  Bool hasParent_ = false;
+  // Position, HPB rotation and scale as the host makes the local matrix of them.
+  static Matrix LocalMatrix(const Vector (&v)[3]) {
+    Matrix local = HPBToMatrix(v[1], ROTATIONORDER::HPB);
+    local.off = v[0];
+    local.sqmat_v1 = local.sqmat_v1 * v[2].x;
+    local.sqmat_v2 = local.sqmat_v2 * v[2].y;
+    local.sqmat_v3 = local.sqmat_v3 * v[2].z;
+    return local;
+  }
+  // A level's local matrix at t: only what its curves animate is made anew, so a level that
+  // only travels costs its curve reads.
+  static Matrix Local(const PoseLevel& level, const BaseTime& t) {
+    Vector v[3] = {level.value[0], level.value[1], level.value[2]};
+    for (Int32 w = 0; w < 3; ++w) {
+      for (Int32 k = 0; k < 3; ++k) {
+        if (level.curve[w][k] != nullptr) Component(v[w], k) = level.curve[w][k]->GetValue(t);
+      }
+    }
+    if (level.turns) return LocalMatrix(v);
+    Matrix local = level.local;
+    local.off = v[0];
+    return local;
+  }
+  maxon::BaseArray<PoseLevel> levels_;  // the object first, then each parent
+  Matrix mg_;                           // the object's global matrix as found
+  Matrix fixedMg_;                      // the global matrix above the topmost animated level
+  Bool hasFixed_ = false;
+  Int32 top_ = -1;  // the topmost animated level, -1 for none
 };
 
-// An object the worker follows along the frames: its curves and the pose they animate. Following
-// another object replaces both.
+// An object the worker follows along the frames: its curves (the input camera's lens curves
+// among them) and the pose its chain animates. Following another object replaces both.
 class Followed {
  public:
-  // Every curve of the object (the input camera's lens curves with them).
-  void FollowAll(BaseObject* op) {
+  Bool Follow(BaseObject* op) {
     curves_.Reset();
     curves_.AddAll(op);
-    pose_.Take(op);
+    return pose_.Take(op);
   }
-  // Its position curves (and its rotation curves) only.
-  void FollowPose(BaseObject* op, Bool rotation) {
-    curves_.Reset();
-    curves_.AddPose(op, rotation);
-    pose_.Take(op);
-  }
-  Matrix At(const BaseTime& t) const { return pose_.At(curves_, t); }
+  Matrix At(const BaseTime& t) const { return pose_.At(t); }
   const CurveIndex& Curves() const { return curves_; }
 
  private:
@@ -282,7 +317,7 @@ class TagValues {
           break;
       }
       if (CCurve* c = index.Find(spec.id, 0)) {
-        if (!animated_.Append(Animated{s, c})) return false;
+        if (!animated_.Append(Animated{s, c, IsDataCurve(c)})) return false;
       }
     }
     return true;
@@ -290,7 +325,11 @@ class TagValues {
   void Sample(const BaseTime& t) {
     for (const Animated& a : animated_) {
       const StartRead kind = kSlots[a.slot].start;
-      if (kind == StartRead::FLOAT || kind == StartRead::PARAM_FLOAT) {
+      if (a.data && (kind == StartRead::FLOAT || kind == StartRead::PARAM_FLOAT)) {
+        // Data keys jump: the last key at or before the frame, the first before all keys.
+        CKey* key = a.curve->FindKey(t, nullptr, FINDANIM::LEFT);
+        value_[a.slot] = KeyData(key != nullptr ? key : a.curve->GetKey(0)).GetFloat();
+      } else if (kind == StartRead::FLOAT || kind == StartRead::PARAM_FLOAT) {
         value_[a.slot] = a.curve->GetValue(t);
       } else if (CKey* key = a.curve->FindKey(t, nullptr, FINDANIM::EXACT)) {
         value_[a.slot] = Convert(kind, KeyData(key));
@@ -322,9 +361,17 @@ class TagValues {
         return v.GetFloat();
     }
   }
+  // A curve any of whose keys carries data: the host applies the key's data, not the curve.
+  static Bool IsDataCurve(CCurve* c) {
+    for (Int32 i = 0; i < c->GetKeyCount(); ++i) {
+      if (!c->GetKey(i)->GetGeData().IsNone()) return true;
+    }
+    return false;
+  }
   struct Animated {
     Int32 slot;
     CCurve* curve;
+    Bool data;
   };
   Float value_[kSlotCount] = {};
   maxon::BaseArray<Animated> animated_;
@@ -351,16 +398,51 @@ Bool FollowsEveryRead(TagValues& values) {
 // The worker keys the tracks in kBakeTracks' own order.
 constexpr Int32 kWorkerTrackOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-// Rebuilds the trigger list from a trigger text; the placeholder holds no frame.
-void TriggersFromText(const String& text, TriggerList& list) {
+// The trigger list as the live step keeps it for the text in effect: the placeholder empties it,
+// an empty list is built from the text, and a list that holds frames stays as it is.
+void FollowTriggerText(const String& text, TriggerList& list) {
   if (IsTriggerPlaceholder(text)) {
     list.Reset();
-    return;
+  } else if (list.IsEmpty()) {
+    BuildTriggerList(text, list);
   }
-  BuildTriggerList(text, list);
 }
 
+// Puts a list of the worker's own, started as a copy of the tag's, where the jolt calculator
+// reads the tag's, and gives the tag's list back on every exit.
+class OwnTriggers {
+ public:
+  explicit OwnTriggers(TriggerList& tags) : tags_(tags) {}
+  OwnTriggers(const OwnTriggers&) = delete;
+  OwnTriggers& operator=(const OwnTriggers&) = delete;
+  ~OwnTriggers() {
+    if (lent_) tags_.Swap(own_);
+  }
+  // False when the copy cannot be made (memory); nothing is lent then.
+  Bool Lend() {
+    if (!own_.CopyFrom(tags_)) return false;
+    tags_.Swap(own_);
+    lent_ = true;
+    return true;
+  }
+
+ private:
+  TriggerList& tags_;
+  TriggerList own_;
+  Bool lent_ = false;
+};
+
 }  // namespace
+
+BaseObject* AncestorMovedByExpression(BaseObject* op) {
+  for (BaseObject* p = op != nullptr ? op->GetUp() : nullptr; p != nullptr; p = p->GetUp()) {
+    // A tag with data of its own is a plug-in's, which the host may run as an expression.
+    for (BaseTag* t = p->GetFirstTag(); t != nullptr; t = t->GetNext()) {
+      if (t->GetNodeData() != nullptr) return p;
+    }
+  }
+  return nullptr;
+}
 
 Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera, GeListNode* tagNode) {
   // Every exit of the worker leaves the status bar clear.
@@ -369,26 +451,33 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
   BaseDocument* doc = camera->GetDocument();
   if (doc == nullptr) return false;
   auto* tagList = static_cast<BaseList2D*>(tagNode);
+  // An object is followed by its curves and its ancestors' curves; anything else moving an
+  // ancestor would be baked wrong.
+  const auto followable = [](BaseObject* op) { return AncestorMovedByExpression(op) == nullptr; };
 
   // Input camera: without one (or with the camera itself) there is nothing to follow, and no
   // track is made.
   BaseObject* input = LinkedObject(data, INPUT_CAMERA, doc);
   if (input == nullptr || input->GetType() != Ocamera || input == camera) return false;
+  if (!followable(camera) || !followable(input)) return false;
 
   CurveIndex tagCurves;
   tagCurves.AddAll(tagList);
   // The input camera as the document stands: its curves replace its own values frame by frame.
   Followed inputCamera;
-  inputCamera.FollowAll(input);
+  if (!inputCamera.Follow(input)) return false;
 
   // The eight baked tracks; always new ones, beside whatever the camera has.
   CCurve* baked[8] = {};
   if (!AddBakeTracks(camera, kWorkerTrackOrder, baked)) return false;
 
-  // Jolt triggers from the text; nothing is written back into the copy.
-  GeData triggerText;
-  if (!data.GetParameter(DescID(JOLT_CUSTOM_TRIGGER), triggerText)) return false;
-  TriggersFromText(triggerText.GetString(), joltTriggers);
+  // Jolt triggers: the worker's own list, kept from the text in effect frame by frame; nothing
+  // is written back into the copy.
+  GeData triggerRead;
+  if (!data.GetParameter(DescID(JOLT_CUSTOM_TRIGGER), triggerRead)) return false;
+  String triggerText = triggerRead.GetString();
+  OwnTriggers triggers(joltTriggers);
+  if (!triggers.Lend()) return false;
 
   const Int32 fps = doc->GetFps();
   TagValues values;
@@ -399,30 +488,31 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
   Followed targetFollowed;
   Vector targetPosition;
   if (target != nullptr) {
-    targetFollowed.FollowPose(target, false);
+    if (!followable(target) || !targetFollowed.Follow(target)) return false;
     targetPosition = target->GetMg().off;
   }
   BaseObject* focusObject = LinkedObject(data, FOCUS_OBJECT, doc);
   Followed focusFollowed;
-  if (focusObject != nullptr) focusFollowed.FollowPose(focusObject, false);
+  if (focusObject != nullptr && (!followable(focusObject) || !focusFollowed.Follow(focusObject))) return false;
 
+  // The input's lens: its curves when it has them, else its own values.
+  CCurve* inputFocalCurve = inputCamera.Curves().Find(CAMERA_FOCAL_LENGTH);
+  CCurve* inputFocusCurve = inputCamera.Curves().Find(CAMERA_FOCUS_DISTANCE);
   GeData focusRead;
   if (!input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), focusRead)) return false;
   Float inputFocus = focusRead.GetFloat();
   if (doc->GetData(DOCUMENTSETTINGS::GENERAL) == BaseContainer()) return false;
 
-  // The keys are the camera's local values.
+  // The keys are the camera's local values, under its parent where the parent is at the frame.
   BaseObject* parent = camera->GetUp();
-  const Bool hasParent = parent != nullptr;
-  const Matrix parentInverse = hasParent ? ~parent->GetMg() : Matrix();
+  Pose parentPose;
+  if (parent != nullptr && !parentPose.Take(parent)) return false;
   Vector previousLocal;
 
   LinkKeys inputKeys(tagCurves.Find(INPUT_CAMERA));
   LinkKeys targetKeys(tagCurves.Find(TARGET_OBJECT));
   LinkKeys focusKeys(tagCurves.Find(FOCUS_OBJECT));
   CCurve* triggerCurve = tagCurves.Find(JOLT_CUSTOM_TRIGGER);
-  CCurve* inputFocalCurve = inputCamera.Curves().Find(CAMERA_FOCAL_LENGTH);
-  CCurve* inputFocusCurve = inputCamera.Curves().Find(CAMERA_FOCUS_DISTANCE);
 
   const Float rate = static_cast<Float>(fps);
   const Int64 first = doc->GetMinTime().GetFrame(rate);
@@ -433,14 +523,18 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     StatusSetBar(BakeProgress(f, doc->GetMaxTime().GetFrame(rate)));
     const BaseTime time(frame, fps);
 
-    // Links: input camera, target object, focus object, each at its key in effect.
+    // Links: input camera, target object, focus object, each at its key in effect. A new input
+    // camera brings its lens curves along, as the live step reads whichever camera is linked.
     if (CKey* key = inputKeys.At(frame, fps)) {
       BaseObject* linked = AsSceneObject(KeyData(key).GetLink(doc));
       if (linked != nullptr && linked->GetType() == Ocamera && linked != input && linked != camera) {
         input = linked;
-        inputCamera.FollowPose(input, true);
-        inputFocalCurve = nullptr;
-        inputFocusCurve = nullptr;
+        if (!followable(input) || !inputCamera.Follow(input)) return false;
+        inputFocalCurve = inputCamera.Curves().Find(CAMERA_FOCAL_LENGTH);
+        inputFocusCurve = inputCamera.Curves().Find(CAMERA_FOCUS_DISTANCE);
+        GeData v;
+        if (!input->GetParameter(DescID(CAMERA_FOCUS_DISTANCE), v)) return false;
+        inputFocus = v.GetFloat();
       }
     }
     if (CKey* key = targetKeys.At(frame, fps)) {
@@ -448,7 +542,7 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
       BaseObject* linked = AsSceneObject(KeyData(key).GetLink(doc));
       if (!(early && target == nullptr) && linked != nullptr && linked != target) {
         target = linked;
-        targetFollowed.FollowPose(target, false);
+        if (!followable(target) || !targetFollowed.Follow(target)) return false;
         targetPosition = target->GetMg().off;
       }
     }
@@ -458,13 +552,17 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
         focusObject = nullptr;
       } else if (linked != focusObject) {
         focusObject = linked;
-        focusFollowed.FollowPose(focusObject, false);
+        if (!followable(focusObject) || !focusFollowed.Follow(focusObject)) return false;
       }
     }
 
     values.Sample(time);
     const Float seed = values.Real(SEED);
     const Float timeOffset = values.Real(TIME_OFFSET);
+    if (triggerCurve != nullptr) {
+      if (CKey* key = triggerCurve->FindKey(time, nullptr, FINDANIM::EXACT)) triggerText = KeyData(key).GetString();
+    }
+    FollowTriggerText(triggerText, joltTriggers);
 
     // Clock noise: the eased speed noise of the frame sets the next clock step.
     const Vector clockPoint(static_cast<Float>(engine::kClockNoisePoint[0]) + seed,
@@ -506,12 +604,8 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     zoom.driftClock = data.GetFloat(ZOOM_DRIFT_TIME);
     if (!AddFloatKey(baked[7], time, CallCalculateZoom(*this, &data, zoom))) return false;
 
-    // Rotation, aimed at the target when the look-at is on; a keyed trigger text rebuilds the list.
+    // Rotation, aimed at the target when the look-at is on.
     if (target != nullptr) targetPosition = targetFollowed.At(time).off;
-    if (triggerCurve != nullptr) {
-      if (CKey* key = triggerCurve->FindKey(time, nullptr, FINDANIM::EXACT))
-        TriggersFromText(KeyData(key).GetString(), joltTriggers);
-    }
     RotationInputs rot;
     ReadRotationParams(values, pos, rot);
     rot.targetObject = target;
@@ -555,8 +649,8 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
     // calculator keeps it, continuous and not re-wrapped; under a parent, relative to it.
     Vector keyPosition = position + data.GetVector(JOLT_POS_OFFSET);
     Vector keyRotation = rotation + data.GetVector(JOLT_ROT_OFFSET);
-    if (hasParent) {
-      const Matrix local = parentInverse * CameraMatrix(keyPosition, keyRotation);
+    if (parent != nullptr) {
+      const Matrix local = ~parentPose.At(time) * CameraMatrix(keyPosition, keyRotation);
       keyPosition = local.off;
       keyRotation = GetOptimalAngle(previousLocal, MatrixToHPB(local, ROTATIONORDER::HPB), ROTATIONORDER::HPB);
       previousLocal = keyRotation;

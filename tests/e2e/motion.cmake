@@ -33,3 +33,8 @@ target_compile_definitions(newcomer_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>"
                                                   VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
                                                   VC_PRESETS="$<TARGET_FILE_DIR:VorbinCam>/res/Presets")
 add_dependencies(newcomer_tests vchost VorbinCam)
+
+# The built-in presets chosen through the menus by vchost, played and measured against their source.
+vc_test(builtin_presets_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/builtin_presets_test.cpp LIBS vc_preset_source)
+target_compile_definitions(builtin_presets_tests PRIVATE VCHOST="$<TARGET_FILE:vchost>")
+add_dependencies(builtin_presets_tests vchost VorbinCam vc_builtin_presets)

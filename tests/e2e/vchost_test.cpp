@@ -320,7 +320,8 @@ TEST_F(Vchost, ChoosesPresetsFromTheMenusOfAScratchModule) {
       << r.err;
 }
 
-// A preset file's container as the host's reader sees it; a damaged one is refused.
+// A preset file's container as the module's reader sees it: bytes after it are read past with a
+// warning; a damaged one is refused.
 TEST_F(Vchost, PrintsAPresetFilesContainer) {
   std::string bytes = std::string("VCHF\x01\x00\x00\x00", 8) + std::string("pmet", 4);  // 'temp', little-endian
   auto i32 = [&](uint32_t v) {
@@ -337,6 +338,14 @@ TEST_F(Vchost, PrintsAPresetFilesContainer) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "preset \"" + file.string() +
                        "\", 2 entries\n  6020        Float      0.25\n  6038        Int32      12\n");
+
+  // The committed file of three bytes after the container, which the module applies.
+  const fs::path trailing = fs::path(VC_TEST_DATA) / "presets" / "trailing_bytes";
+  const Result extra = Run("preset " + Quoted(trailing));
+  ASSERT_EQ(extra.rc, 0) << extra.err;
+  EXPECT_TRUE(HasLinesInOrder(extra.out, {"preset \"" + trailing.string() + "\", 12 entries",
+                                          "[warning] 3 bytes after the container, which the module does not read"}))
+      << extra.out;
 
   WriteText(file, bytes.substr(0, bytes.size() - 2));
   const Result cut = Run("preset " + Quoted(file));

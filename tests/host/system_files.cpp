@@ -1,4 +1,5 @@
 // Files and folder listings, through the sdk's free functions and BrowseFiles.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -151,6 +152,45 @@ TEST_F(SystemTest, CopyKillAndCreateDirFaults) {
   faults.Reset();
   EXPECT_TRUE(GeFCopyFile(Path("src"), Path("dst"), GE_FCOPY_OVERWRITE));
   EXPECT_EQ(ReadText(Str("dst")), "new");
+}
+
+// File times: a file's last write, readable as long as the file is; the switch fails one file.
+// The HyperFile write and close switches fail the write of their file and keep the old bytes.
+TEST_F(SystemTest, FileTimesAndHyperFileWriteAndCloseFaults) {
+  WriteText(Str("old"), "old");
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(Str("old"), past);
+  WriteText(Str("new"), "new");
+  Int64 oldTime = 0, newTime = 0;
+  ASSERT_TRUE(GeGetFileTime(Path("old"), &oldTime));
+  ASSERT_TRUE(GeGetFileTime(Path("new"), &newTime));
+  EXPECT_LT(oldTime, newTime);
+  Int64 untouched = 7;
+  EXPECT_FALSE(GeGetFileTime(Path("missing"), &untouched));
+  fs::create_directories(Str("folder"));
+  EXPECT_FALSE(GeGetFileTime(Path("folder"), &untouched));
+  host::Faults& faults = Host::Get().faults;
+  faults.FailFileTime(Path("new"));
+  EXPECT_FALSE(GeGetFileTime(Path("new"), &untouched));
+  EXPECT_TRUE(GeGetFileTime(Path("old"), &oldTime));
+  EXPECT_EQ(untouched, 7);
+
+  BaseContainer bc;
+  bc.SetInt32(1, 2);
+  for (const bool atClose : {false, true}) {
+    SCOPED_TRACE(atClose);
+    faults.Reset();
+    if (atClose) {
+      faults.FailFileClose(Path("old"));
+    } else {
+      faults.FailFileWrite(Path("old"));
+    }
+    AutoAlloc<HyperFile> hf;
+    ASSERT_TRUE(hf->Open(7, Path("old"), FILEOPEN::WRITE, FILEDIALOG::IGNOREOPEN));
+    EXPECT_EQ(hf->WriteContainer(bc), atClose);
+    EXPECT_FALSE(hf->Close());
+    EXPECT_EQ(ReadText(Str("old")), "old");
+  }
 }
 
 }  // namespace

@@ -196,42 +196,188 @@ TEST_F(BakeButtons, WithoutAnInputCameraNothingIsBacked) {
   EXPECT_EQ(bakerig::Tracks(camera), before);
 }
 
-// A bake that cannot make a track, a curve or a key ends cleanly: the status bar is clear, the
-// document time is back, and Un-Bake restores the user's keys.
-TEST_F(BakeButtons, ABakeThatCannotFinishLeavesTheBackupRestorable) {
+// The messages a press showed, in order.
+std::vector<String> Messages() {
+  std::vector<String> out;
+  for (const host::DialogRecord& d : host::Host::Get().records.dialogs)
+    if (d.kind == "message") out.push_back(d.text);
+  return out;
+}
+
+// A fault armed for one press: a counted allocation or key, or a read of the input's focal length.
+struct Fault {
+  const char* name;
+  hostsdk::FaultKind kind;
+  Int32 nth;  // 0: the read fault instead
+};
+
+// A bake that cannot make a track, a curve or a key, or cannot read the input's focal length,
+// says so and gives back what was there: the user's tracks, BAKED clear, the status bar clear
+// and the document time where it was.
+TEST_F(BakeButtons, ABakeThatCannotFinishGivesBackWhatWasThereAndSaysSo) {
   AnimateCamera();
   const auto before = bakerig::Tracks(camera);
   host::Host& h = host::Host::Get();
-  struct Case {
-    const char* name;
-    hostsdk::FaultKind kind;
-    Int32 nth;
-    Bool bruteForceResult;
-  };
-  const Case cases[] = {
-      {"first baked track", hostsdk::FaultKind::TRACK, 1, false},
-      {"fifth baked track", hostsdk::FaultKind::TRACK, 5, false},
-      {"a baked curve", hostsdk::FaultKind::CURVE, 3, false},
-      {"the first key", hostsdk::FaultKind::KEY, 1, false},
-      {"a key some frames in", hostsdk::FaultKind::KEY, 100, false},
+  const Fault faults[] = {
+      {"first baked track", hostsdk::FaultKind::TRACK, 1},   {"fifth baked track", hostsdk::FaultKind::TRACK, 5},
+      {"a baked curve", hostsdk::FaultKind::CURVE, 3},       {"the first key", hostsdk::FaultKind::KEY, 1},
+      {"a key some frames in", hostsdk::FaultKind::KEY, 50}, {"the input's focal length", hostsdk::FaultKind::COUNT, 0},
   };
   for (Bake b : kBoth) {
-    for (const Case& c : cases) {
+    for (const Fault& c : faults) {
       SCOPED_TRACE(std::string(bakerig::Name(b)) + ": " + c.name);
       doc->SetTime(BaseTime(42, 30));
       h.records = host::Records{};
-      h.faults.Arm(c.kind, c.nth);
-      const Bool result = Press(b);
+      if (c.nth == 0) {
+        h.faults.FailParameterRead(input->GetUniqueId(), CAMERA_FOCAL_LENGTH);
+      } else {
+        h.faults.Arm(c.kind, c.nth);
+      }
+      Press(b);
       h.faults.Reset();
-      EXPECT_EQ(result, b == Bake::QUICK ? true : c.bruteForceResult);
-      EXPECT_TRUE(tag->GetData().GetBool(BAKED));
+      EXPECT_EQ(Messages(), (std::vector<String>{b == Bake::QUICK ? kQuickBakeFailed : kBruteForceBakeFailed}));
+      EXPECT_EQ(bakerig::Tracks(camera), before);
+      EXPECT_FALSE(tag->GetData().GetBool(BAKED));
       EXPECT_TRUE(h.records.statusBar.empty() || h.records.statusClears >= 1);
       if (b == Bake::BRUTE_FORCE) {
         EXPECT_EQ(doc->GetTime(), BaseTime(42, 30));
       }
+      // Nothing is left to give back: a bake now works as if the failed one never happened.
+      h.records = host::Records{};
       ASSERT_TRUE(UnBake());
       EXPECT_EQ(bakerig::Tracks(camera), before);
+      EXPECT_TRUE(Messages().empty());
     }
+  }
+}
+
+// An Un-Bake that cannot make a track, a curve or a key says so and keeps BAKED and the backup,
+// so the next press finishes it.
+TEST_F(BakeButtons, AnUnBakeThatCannotFinishIsFinishedByTheNextPress) {
+  AnimateCamera();
+  const auto before = bakerig::Tracks(camera);
+  host::Host& h = host::Host::Get();
+  const Fault faults[] = {
+      {"a track", hostsdk::FaultKind::TRACK, 1},
+      {"a curve", hostsdk::FaultKind::CURVE, 2},
+      {"the first key", hostsdk::FaultKind::KEY, 1},
+      {"a later key", hostsdk::FaultKind::KEY, 2},
+  };
+  for (Bake b : kBoth) {
+    for (const Fault& c : faults) {
+      SCOPED_TRACE(std::string(bakerig::Name(b)) + ": " + c.name);
+      ASSERT_TRUE(Press(b));
+      const BaseContainer backup = Backup();
+      h.records = host::Records{};
+      h.faults.Arm(c.kind, c.nth);
+      ASSERT_TRUE(UnBake());
+      h.faults.Reset();
+      EXPECT_EQ(Messages(), (std::vector<String>{kUnBakeFailed}));
+      EXPECT_TRUE(tag->GetData().GetBool(BAKED));
+      EXPECT_EQ(Backup(), backup);
+      EXPECT_NE(bakerig::Tracks(camera), before);
+
+      ASSERT_TRUE(UnBake());
+      EXPECT_EQ(bakerig::Tracks(camera), before);
+      EXPECT_FALSE(tag->GetData().GetBool(BAKED));
+    }
+  }
+}
+
+// Un-Bake acts on a baked camera only: a never-baked camera's tracks, and keys edited since
+// the last Un-Bake, are the user's.
+TEST_F(BakeButtons, UnBakeOnATagThatIsNotBakedChangesNothing) {
+  AnimateCamera();
+  const auto animated = bakerig::Tracks(camera);
+  ASSERT_TRUE(UnBake());
+  EXPECT_EQ(bakerig::Tracks(camera), animated);
+
+  ASSERT_TRUE(Press(Bake::QUICK));
+  ASSERT_TRUE(UnBake());
+  CCurve* x = bakerig::LastCurve(camera, BakeTrackId(OBJECT_REL_POSITION, VECTOR_X));
+  x->AddKey(BaseTime(20, 30))->SetValue(x, 70.0);
+  x->GetKey(0)->SetValue(x, -3.0);
+  const auto edited = bakerig::Tracks(camera);
+  const BaseContainer tagData = tag->GetData();
+  ASSERT_TRUE(UnBake());
+  EXPECT_EQ(bakerig::Tracks(camera), edited);
+  EXPECT_EQ(tag->GetData(), tagData);
+}
+
+// Refused before anything changes: Quick Bake of a tag on a null (the bakes key camera
+// parameters), and either bake when the input camera is the tagged camera itself.
+TEST_F(BakeButtons, ABakeThatCannotBeMadeChangesNothing) {
+  AnimateCamera();
+  struct Case {
+    const char* name;
+    Bake bake;
+    Bool onNull;
+  };
+  const Case cases[] = {
+      {"quick bake on a null", Bake::QUICK, true},
+      {"quick bake following itself", Bake::QUICK, false},
+      {"brute force bake following itself", Bake::BRUTE_FORCE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseTag* pressed = tag;
+    BaseObject* carrier = camera;
+    if (c.onNull) {
+      carrier = Insert(Onull, "Dolly");
+      bakerig::AddTrack(carrier, OBJECT_REL_POSITION, VECTOR_X, {{0, 1.0}, {30, 2.0}}, 30);
+      pressed = BaseTag::Alloc(TAG_PLUGIN_ID);
+      ASSERT_NE(pressed, nullptr);
+      carrier->InsertTag(pressed);
+      pressed->GetDataInstance()->SetBool(FIRST_RUN, false);
+      pressed->GetDataInstance()->SetLink(INPUT_CAMERA, input);
+    } else {
+      data->SetLink(INPUT_CAMERA, camera);
+    }
+    const auto before = bakerig::Tracks(carrier);
+    const BaseContainer tagData = pressed->GetData();
+    EXPECT_TRUE(host::UserPressButton(pressed, DescID(c.bake == Bake::QUICK ? QUICK_BAKE : BRUTE_FORCE_BAKE)));
+    EXPECT_EQ(bakerig::Tracks(carrier), before);
+    EXPECT_EQ(pressed->GetData(), tagData);
+    data->SetLink(INPUT_CAMERA, input);
+  }
+}
+
+// An ancestor that an expression moves cannot be followed through curves: Quick Bake says so,
+// points to Brute Force Bake and bakes nothing.
+TEST_F(BakeButtons, QuickBakeRefusesAParentMovedByAnExpression) {
+  AnimateCamera();
+  BaseObject* driven = Insert(Ocamera, "Driven dolly");
+  BaseTag* driver = BaseTag::Alloc(TAG_PLUGIN_ID);
+  ASSERT_NE(driver, nullptr);
+  driven->InsertTag(driver);
+  input->Remove();
+  doc->InsertObject(input, driven);
+  const auto before = bakerig::Tracks(camera);
+  const BaseContainer tagData = tag->GetData();
+  host::Host::Get().records = host::Records{};
+  ASSERT_TRUE(Press(Bake::QUICK));
+  EXPECT_EQ(Messages(), (std::vector<String>{kQuickBakeCannotFollow}));
+  EXPECT_EQ(bakerig::Tracks(camera), before);
+  EXPECT_EQ(tag->GetData(), tagData);
+}
+
+// The baked keys interpolate linearly between frames, as the live tag's motion does between
+// two evaluations: step keys would make the camera jump at every frame.
+TEST_F(BakeButtons, TheBakedCameraMovesLinearlyBetweenFrames) {
+  constexpr Float kMidway = 1e-9;  // the curve's linear value against the mean of two keys
+  for (Bake b : kBoth) {
+    SCOPED_TRACE(bakerig::Name(b));
+    ASSERT_TRUE(Press(b));
+    for (const BakeTrackSpec& s : kBakeTracks) {
+      CCurve* c = bakerig::LastCurve(camera, BakeTrackId(s.param, s.component));
+      ASSERT_NE(c, nullptr);
+      for (Int32 f = 10; f < 20; ++f) {
+        const Float a = c->GetValue(BaseTime(f, 30));
+        const Float z = c->GetValue(BaseTime(f + 1, 30));
+        EXPECT_NEAR(c->GetValue(BaseTime(2 * f + 1, 60)), 0.5 * (a + z), kMidway) << "frame " << f;
+      }
+    }
+    ASSERT_TRUE(UnBake());
   }
 }
 

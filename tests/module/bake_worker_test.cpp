@@ -22,6 +22,8 @@ struct Seen {
   BaseObject* focusObject = nullptr;
   Vector focusPosition;
   Float interval = 0.0;
+  Bool triggered = false;       // the frame is marked in the list the jolt calculator reads
+  maxon::Int markedFrames = 0;  // frames that list stores
 };
 
 // Records the calculators' inputs by frame and runs them as they are.
@@ -79,6 +81,8 @@ class Spy : public VorbinCamClass {
                            Float ratioY, Float ratioZ, Float ratioH, Float ratioP, Float ratioB,
                            Float rotationIntensity, Float falloff, Int32 frame, Bool customTriggers) override {
     seen[frame].interval = interval;
+    seen[frame].triggered = joltTriggers[frame];
+    seen[frame].markedFrames = joltTriggers.GetMarkedCount();
     VorbinCamClass::CalculateJoltValues(data, noiseTime, seed, interval, joltCounter, timeOffset, posJoltIntensity,
                                         rotJoltIntensity, joltSmoothing, joltOffsets, scale, positionIntensity,
                                         shakeSpeed, ratioX, ratioY, ratioZ, ratioH, ratioP, ratioB, rotationIntensity,
@@ -204,19 +208,26 @@ TEST_F(Worker, ATrackWithoutKeysLeavesItsObjectWhereItIs) {
   EXPECT_EQ(At(12).focusPosition, focusObject->GetMg().off);
 }
 
-TEST_F(Worker, TriggerTextsBuildTheJoltList) {
+// The jolts fire where a play fires: the list is built from the text in effect while it is
+// empty, the placeholder empties it, and a list that holds frames is kept.
+TEST_F(Worker, TriggerTextsFireTheJoltsWhereAPlayFiresThem) {
   struct Case {
     const char* name;
     const char* text;
     std::vector<std::pair<Int32, const char*>> keys;
-    std::vector<Int32> marked;
+    std::vector<Int32> fired;
   };
   const Case cases[] = {
       {"a word, then 7", "go,7", {}, {7}},
       {"the placeholder in capitals", "NUMBERS SEPERATED BY COMMAS", {}, {}},
       {"empty", "", {}, {}},
       {"only a negative frame", "-3", {}, {}},
-      {"keyed texts", "12", {{0, "5"}, {10, "20"}}, {20}},
+      {"keyed texts: the first one met is kept", "12", {{0, "5"}, {10, "20"}}, {5}},
+      {"keyed texts after the placeholder", "12", {{0, "Numbers seperated by commas"}, {10, "20"}}, {20}},
+      {"keyed: emptied by the placeholder, then built again",
+       "12",
+       {{0, "5,30"}, {10, "numbers seperated by commas"}, {20, "40"}},
+       {5, 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,22 +237,39 @@ TEST_F(Worker, TriggerTextsBuildTheJoltList) {
     if (!keys.empty()) bakerig::AddDataTrack(tag, JOLT_CUSTOM_TRIGGER, keys, 30);
     data->SetString(JOLT_CUSTOM_TRIGGER, c.text);
     ASSERT_TRUE(Run());
-    std::vector<Int32> marked;
-    for (Int32 f = 0; f < vc->joltTriggers.GetCount(); ++f) {
-      if (vc->joltTriggers[f]) marked.push_back(f);
+    std::vector<Int32> fired;
+    for (Int32 f = 0; f <= 60; ++f) {
+      if (At(f).triggered) fired.push_back(f);
     }
-    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(fired, c.fired);
     EXPECT_EQ(data->GetString(JOLT_CUSTOM_TRIGGER), String(c.text));  // the copy is the worker's alone
+    EXPECT_TRUE(vc->joltTriggers.IsEmpty());                          // and so is its list
   }
+}
+
+// The worker's list starts as the tag's and ends there: the tag's own list is as it was, so the
+// live play after a bake fires where the play before it did.
+TEST_F(Worker, TheTagsTriggerListIsAsItWas) {
+  data->SetString(JOLT_CUSTOM_TRIGGER, "33");
+  vc->CollectTriggers(data);
+  bakerig::AddDataTrack(
+      tag, JOLT_CUSTOM_TRIGGER,
+      {{0, GeData(String("25"))}, {10, GeData(String("Numbers seperated by commas"))}, {12, GeData(String("50"))}}, 30);
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(At(25).triggered);  // the tag's list (33) was kept over the first text, then emptied
+  EXPECT_FALSE(At(33).triggered);
+  EXPECT_TRUE(At(50).triggered);
+  EXPECT_EQ(vc->joltTriggers.GetMarkedCount(), 1);
+  EXPECT_TRUE(vc->joltTriggers[33]);
 }
 
 // A far trigger frame costs one entry, not a flag for every frame before it.
 TEST_F(Worker, AFarTriggerFrameIsKeptSparse) {
   data->SetString(JOLT_CUSTOM_TRIGGER, "7,2000000000");
   ASSERT_TRUE(Run());
-  EXPECT_EQ(vc->joltTriggers.GetMarkedCount(), 2);
-  EXPECT_TRUE(vc->joltTriggers[7]);
-  EXPECT_TRUE(vc->joltTriggers[2000000000]);
+  EXPECT_EQ(At(7).markedFrames, 2);
+  EXPECT_TRUE(At(7).triggered);
+  EXPECT_FALSE(At(8).triggered);
 }
 
 // The worker keys only: the document time, the camera and the live container stay as they are.

@@ -171,6 +171,37 @@ TEST_F(Buttons, HelpOpensTheConfiguredPage) {
   EXPECT_EQ(Seen().openedHtml[0], String(VC_HELP_ADDRESS));
 }
 
+// A tag that counts the update messages (7) it is sent.
+class UpdateSpyTag : public VorbinCamClass {
+ public:
+  static NodeData* Alloc() { return NewObjClear<UpdateSpyTag>(); }
+  Bool Message(GeListNode* node, Int32 type, void* msgData) override {
+    if (type == MSG_UPDATE) ++updates;
+    return VorbinCamClass::Message(node, type, msgData);
+  }
+  Int32 updates = 0;
+};
+constexpr Int32 kUpdateSpyTag = 1000779;
+
+// The zeroed values reach the host's other threads and the attribute manager: each Zero button
+// stops the threads first and tells the tag it changed.
+TEST_F(Buttons, ZeroButtonsStopTheThreadsAndSendTheUpdate) {
+  ASSERT_TRUE(RegisterTagPlugin(kUpdateSpyTag, "Update spy", TAG_VISIBLE | TAG_EXPRESSION, &UpdateSpyTag::Alloc,
+                                "VorbinCam", nullptr, 0));
+  BaseTag* spyTag = BaseTag::Alloc(kUpdateSpyTag);
+  ASSERT_NE(spyTag, nullptr);
+  camera->InsertTag(spyTag);
+  auto* spy = spyTag->GetNodeData<UpdateSpyTag>();
+  for (const Int32 id : {ZERO_POS, ZERO_ROT, ZERO_INITIALS}) {
+    SCOPED_TRACE(id);
+    const Int32 updates = spy->updates;
+    const Int32 stops = Seen().stopAllThreads;
+    ASSERT_TRUE(host::UserPressButton(spyTag, DescID(id)));
+    EXPECT_EQ(spy->updates, updates + 1);
+    EXPECT_EQ(Seen().stopAllThreads, stops + 1);
+  }
+}
+
 TEST_F(Buttons, ZeroButtonsZeroTheirRowAndShowCustom) {
   BaseObject* target = Insert(Onull, "Target");
   const Int32 all[] = {POSITION_SLOW,      POSITION_MEDIUM,       POSITION_FAST,      ROTATION_SLOW,
@@ -295,6 +326,22 @@ TEST_F(Lucky, AValueTheTagCannotTakeCountsAsNotCarried) {
   ASSERT_TRUE(Press(FEELING_LUCKY));
   EXPECT_EQ(data->GetFloat(ROTATION_FAST), 0.0);  // reset, not NaN
   EXPECT_EQ(data->GetData(SHAKE_SPEED), GeData(1.0));
+}
+
+// As every preset application: a number beyond its limits is clamped into them, and one far past
+// an open end of its slider counts as not carried.
+TEST_F(Lucky, AValueOutsideItsLimitsIsClamped) {
+  FillPool({0.1});
+  BaseContainer& wild = vc->luckyPool[0];
+  wild.SetFloat(INITIAL_POS_SMOOTH, 7.0);
+  wild.SetBool(-INITIAL_POS_SMOOTH, true);
+  wild.SetFloat(POSITION_MEDIUM, 1e308);
+  wild.SetBool(-POSITION_MEDIUM, true);
+  data->SetFloat(POSITION_MEDIUM, 0.4);
+  data->SetInt32(LUCKY_INDEX, -1);
+  ASSERT_TRUE(Press(FEELING_LUCKY));
+  EXPECT_EQ(data->GetFloat(INITIAL_POS_SMOOTH), 1.0);
+  EXPECT_EQ(data->GetFloat(POSITION_MEDIUM), 0.4);
 }
 
 TEST_F(Lucky, JoltsFollowTheAppliedPresetsTriggers) {

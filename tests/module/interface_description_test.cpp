@@ -277,6 +277,11 @@ TEST_F(DescriptionTest, MenusListTheCatalogueThenTheirFixedEntries) {
   EXPECT_EQ(Items(Cycle(all, PRESET)),
             (MenuItems{{PRESET_BLANK_B, ""}, {PRESET_BLANK_A, ""}, {PRESET_CUSTOM, "Custom"}}));
   EXPECT_EQ(spy->listings, 1);
+  // PRESET 0 is no entry of the empty list: it shows Custom.
+  EXPECT_EQ(tag->GetDataInstance()->GetInt32(PRESET), PRESET_CUSTOM);
+  tag->GetDataInstance()->SetInt32(PRESET, 0);
+  tag->GetDataInstance()->SetInt32(LAST_PRESET, 0);
+  spy->cycles = 0;
 
   // Names in list order with the values 0, 1, ...; a filled list is not listed again.
   (void)spy->categoryNames.Append(String("Handheld"));

@@ -62,10 +62,13 @@ class FirstRun : public InterfaceTest {
   }
 
   // Writes a preset file below res/Presets: marked entries carry a true Bool at their negative ID.
-  fs::path WritePreset(const char* category, const char* file, const char* name, const BaseContainer& values) {
+  // Entries of `unmarked` go in without their mark.
+  fs::path WritePreset(const char* category, const char* file, const char* name, const BaseContainer& values,
+                       const BaseContainer& unmarked = BaseContainer()) {
     const fs::path dir = module_ / "res" / "Presets" / category;
     fs::create_directories(dir);
-    const BaseContainer bc = MarkedPreset(name, values);
+    BaseContainer bc = MarkedPreset(name, values);
+    bc.MergeContainer(unmarked);
     EXPECT_TRUE(WritePresetFile(F(dir / file), bc));
     return dir / file;
   }
@@ -128,37 +131,110 @@ TEST_F(FirstRun, WithoutPresetsEveryParameterTakesItsResetValueAndTheCameraGoesO
   EXPECT_EQ(color.GetVector(), Vector(1.0, 0.41667, 0.0));
 }
 
-TEST_F(FirstRun, ANamedFirstPresetGivesWhatItMarksAndIsAppliedAtTheNextBuild) {
+TEST_F(FirstRun, ANamedFirstPresetGivesWhatItMarksAndIsRecordedAsApplied) {
   BaseContainer values;
   values.SetFloat(POSITION_SLOW, 0.42);
   values.SetInt32(SEED, 777);
   values.SetFloat(OVERALL_SCALE, 5.0);           // the scale starts at 100 % whatever a preset says
   values.SetString(ROTATION_SLOW, String("x"));  // a foreign type: as if unmarked
   values.SetFloat(ROTATION_FAST, std::nan(""));  // not finite: as if unmarked
-  WritePreset("01_Handheld", "00_Calm", "Calm", values);
+  BaseContainer unmarked;
+  unmarked.SetFloat(POSITION_FAST, 0.66);   // no reset value: the tag keeps its own
+  unmarked.SetFloat(ROTATION_MEDIUM, 0.5);  // reset to 0
+  WritePreset("01_Handheld", "00_Calm", "Calm", values, unmarked);
   WritePreset("01_Handheld", "01_Nervous", "Nervous", BaseContainer());
   WritePreset("02_Vehicle", "00_Car", "Car", BaseContainer());
 
   BaseTag* tag = NewTag();
   ASSERT_TRUE(host::EvaluateFrame(doc, 0));
-  const BaseContainer& data = *tag->GetDataInstance();
-  EXPECT_EQ(data.GetFloat(POSITION_SLOW), 0.42);
-  EXPECT_EQ(data.GetInt32(SEED), 777);
-  EXPECT_EQ(*data.GetDataPointer(OVERALL_SCALE), GeData(1.0));
+  BaseContainer* data = tag->GetDataInstance();
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.42);
+  EXPECT_EQ(data->GetInt32(SEED), 777);
+  EXPECT_EQ(*data->GetDataPointer(OVERALL_SCALE), GeData(1.0));
+  EXPECT_EQ(data->GetFloat(POSITION_FAST), 0.0);  // the description default
   BaseContainer copied;
   copied.SetFloat(POSITION_SLOW, 0.0);
   copied.SetFloat(SEED, 0.0);
-  ExpectResetValuesBut(data, ResetValues(Vc(tag)), copied);
-  EXPECT_EQ(data.GetInt32(PRESET), 0);
-  EXPECT_EQ(data.GetInt32(LAST_CATEGORY), 0);
-  EXPECT_EQ(data.GetInt32(LAST_PRESET), PRESET_CUSTOM);
-  EXPECT_FALSE(data.GetBool(PRESET_MODIFIED));
+  ExpectResetValuesBut(*data, ResetValues(Vc(tag)), copied);
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_EQ(data->GetInt32(LAST_CATEGORY), 0);
+  EXPECT_FALSE(data->GetBool(PRESET_MODIFIED));
+  // Recorded as taken over and applied, as a choice from the menu would be.
+  EXPECT_EQ(data->GetInt32(LAST_PRESET), 0);
+  EXPECT_EQ(data->GetInt32(APPLIED_PRESET_INDEX), 0);
+  EXPECT_EQ(data->GetString(APPLIED_PRESET_NAME), String("00_calm"));
 
-  // The next description build sees the changed choice and applies the preset.
+  // A value set before the first description build (a script, a scene saved and loaded) stays.
+  data->SetFloat(POSITION_SLOW, 0.9);
   ASSERT_TRUE(host::QueryDescription(tag).ok);
-  EXPECT_EQ(tag->GetDataInstance()->GetInt32(LAST_PRESET), 0);
-  EXPECT_EQ(tag->GetDataInstance()->GetInt32(APPLIED_PRESET_INDEX), 0);
-  EXPECT_EQ(tag->GetDataInstance()->GetFloat(POSITION_SLOW), 0.42);
+  data = tag->GetDataInstance();
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.9);
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+}
+
+// Values beyond their parameters' limits, as a hand-made file has them: clamped into the limits,
+// or, far beyond an open end, not carried; the camera stays near its input camera for seconds.
+TEST_F(FirstRun, AFirstPresetOutOfRangeIsClampedAndTheCameraStaysFinite) {
+  const fs::path dir = module_ / "res" / "Presets" / "01_Handheld";
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(VC_TEST_DATA) / "presets" / "out_of_range", dir / "00_Out");
+  BaseTag* tag = NewTag();
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  const BaseContainer& data = *tag->GetDataInstance();
+  ASSERT_EQ(data.GetInt32(APPLIED_PRESET_INDEX), 0);
+  EXPECT_EQ(data.GetFloat(INITIAL_POS_SMOOTH), 1.0);
+  EXPECT_EQ(data.GetFloat(POSITION_SLOW), 0.0);  // kept: the description default
+  EXPECT_EQ(data.GetFloat(ROTATION_SLOW), 0.0);  // reset
+  EXPECT_EQ(data.GetFloat(RATIO_X), 1000.0);
+  EXPECT_EQ(data.GetFloat(FOCUS_DRIFT_SLOW), 0.0);
+  EXPECT_EQ(*data.GetDataPointer(SEED), GeData(Int32{99999}));
+  EXPECT_EQ(data.GetTime(JOLT_INTERVAL), BaseTime());
+
+  // Five seconds of play: finite, and within reach of the input camera.
+  constexpr Float kReach = 1.0e4;
+  for (Int32 frame = 0; frame <= 150; ++frame) {
+    ASSERT_TRUE(host::EvaluateFrame(doc, frame));
+    const Vector off = camera->GetMg().off;
+    ASSERT_TRUE(std::isfinite(off.x) && std::isfinite(off.y) && std::isfinite(off.z)) << frame;
+    ASSERT_LT((off - input->GetMg().off).GetLength(), kReach) << frame;
+  }
+}
+
+// The import runs before the tag reads a preset: at the first evaluation and at the re-check.
+TEST_F(FirstRun, AFileInImportsArrivesAtTheFirstEvaluationAndAtTheReCheck) {
+  WritePreset("01_Handheld", "00_Calm", "Calm", BaseContainer());
+  const fs::path imported = module_ / "Imports" / "User" / "00_Mine";
+  fs::create_directories(imported.parent_path());
+  EXPECT_TRUE(WritePresetFile(F(imported), MarkedPreset("Mine", BaseContainer())));
+  BaseTag* tag = NewTag();
+  const fs::path user(UserPresetFolder().GetString().GetUtf8());
+  ASSERT_FALSE(user.empty());
+  ASSERT_FALSE(fs::exists(user / "00_Mine"));
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  EXPECT_TRUE(fs::exists(user / "00_Mine"));
+
+  fs::remove(user / "00_Mine");
+  ASSERT_TRUE(host::UserDocumentInfo(tag, MSG_DOCUMENTINFO_TYPE_LOAD));
+  ASSERT_TRUE(tag->GetDataInstance()->GetBool(PRESET_RECHECK));
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  EXPECT_TRUE(fs::exists(user / "00_Mine"));
+}
+
+// The applied preset was the last of its list: once its file is gone, its place is past the end.
+TEST_F(FirstRun, TheReCheckAfterTheLastPresetOfACategoryIsDeletedShowsCustom) {
+  const fs::path only = WritePreset("01_Handheld", "00_Only", "Only", BaseContainer());
+  BaseTag* tag = NewTag();
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  ASSERT_TRUE(host::QueryDescription(tag).ok);
+  ASSERT_EQ(tag->GetDataInstance()->GetInt32(APPLIED_PRESET_INDEX), 0);
+  fs::remove(only);
+  ASSERT_TRUE(host::UserDocumentInfo(tag, MSG_DOCUMENTINFO_TYPE_LOAD));
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  const BaseContainer& data = *tag->GetDataInstance();
+  EXPECT_EQ(data.GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(data.GetInt32(APPLIED_PRESET_INDEX), PRESET_CUSTOM);
+  EXPECT_EQ(data.GetString(APPLIED_PRESET_NAME), String());
+  EXPECT_TRUE(data.GetBool(PRESET_MODIFIED));
 }
 
 TEST_F(FirstRun, AnUnnamedOrUnreadableFirstPresetStartsCustom) {

@@ -208,6 +208,8 @@ class PresetEdits : public TagRig {
     preset.SetBool(-POSITION_SLOW, true);
     preset.SetInt32(SEED, 77);
     preset.SetBool(-SEED, true);
+    preset.SetFloat(INITIAL_POS_SMOOTH, 7.0);  // beyond its maximum of 100 %: applied as 1.0
+    preset.SetBool(-INITIAL_POS_SMOOTH, true);
     ASSERT_TRUE(WritePresetFile(folder + "00_Calm", preset));
     data->SetInt32(CATEGORY, CATEGORY_USER);
     vc->AlphabetizePresets(Filename(), data);
@@ -230,6 +232,7 @@ TEST_F(PresetEdits, AnEditLeavesThePresetOnlyWhenItDepartsFromIt) {
       {"the reset value of an unmarked parameter", ROTATION_FAST, GeData(0.0), false},
       {"an unmarked parameter without reset value", POSITION_FAST, GeData(0.3), false},
       {"the scale, which never travels", OVERALL_SCALE, GeData(5.0), false},
+      {"the value applied for one beyond the limits", INITIAL_POS_SMOOTH, GeData(1.0), false},
       {"another slider value", POSITION_SLOW, GeData(0.6), true},
       {"away from the reset value", ROTATION_FAST, GeData(0.1), true},
   };

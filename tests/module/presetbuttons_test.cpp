@@ -10,95 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tag/Commands.h"
-#include "tag/PresetFiles.h"
-#include "tag/PresetIds.h"
-#include "tag_rig.h"
+#include "presetbuttons_rig.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class PresetButtons : public TagRig {
- protected:
-  void SetUp() override {
-    TagRig::SetUp();
-    user = scratch_ / "plugins" / "VorbinCam" / "User";
-    fs::create_directories(user);
-    BaseContainer world;
-    world.SetFilename(USER_PRESET_FOLDER, F(user));
-    SetWorldPluginData(TAG_PLUGIN_ID, world);
-    data->SetString(PRESET_PATH, F(user).GetString());
-  }
-
-  static Filename F(const fs::path& p) { return Filename(p.string().c_str()); }
-
-  // A preset file as Save writes it, with the given values marked.
-  static void WritePresetFile(const fs::path& path, const char* name, std::vector<std::pair<Int32, GeData>> values = {},
-                              int isDefault = -1) {
-    fs::create_directories(path.parent_path());
-    BaseContainer bc;
-    bc.SetString(PRESET_NAME, name);
-    bc.SetFloat(PRESET_FORMAT_VERSION, 1.015);
-    if (isDefault >= 0) bc.SetBool(PRESET_IS_DEFAULT, isDefault == 1);
-    for (const auto& [id, v] : values) {
-      bc.SetData(id, v);
-      bc.SetBool(-id, true);
-    }
-    AutoAlloc<HyperFile> hf;
-    ASSERT_TRUE(hf->Open(HYPERFILE_IDENT_TEMP, F(path), FILEOPEN::WRITE, FILEDIALOG::IGNOREOPEN));
-    ASSERT_TRUE(hf->WriteContainer(bc));
-    ASSERT_TRUE(hf->Close());
-  }
-
-  static BaseContainer ReadFile(const fs::path& path) {
-    BaseContainer bc;
-    AutoAlloc<HyperFile> hf;
-    if (hf->Open(HYPERFILE_IDENT_TEMP, F(path), FILEOPEN::READ, FILEDIALOG::IGNOREOPEN)) hf->ReadContainer(&bc);
-    hf->Close();
-    return bc;
-  }
-
-  static std::vector<std::string> Files(const fs::path& folder) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-      if (!e.is_directory()) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  fs::path Category(const char* name) const { return moduleFolder / "res" / "Presets" / name; }
-
-  void Rebuild() {
-    const Filename shown(data->GetString(PRESET_PATH));
-    vc->CollectAllContainers(data);
-    vc->AlphabetizeFolders(shown, data);
-    vc->AlphabetizePresets(shown, data);
-  }
-
-  void Select(Int32 category, Int32 preset) {
-    data->SetInt32(CATEGORY, category);
-    data->SetInt32(LAST_CATEGORY, category);
-    Rebuild();
-    data->SetInt32(PRESET, preset);
-  }
-
-  // Types a name into the rename dialog (nullopt: cancels it) and answers the questions after it.
-  void Answer(std::optional<String> name, std::vector<Bool> questions = {}) {
-    Script().renames.push_back(std::move(name));
-    for (Bool q : questions) Script().questions.push_back(q);
-  }
-
-  std::vector<String> DialogTexts(const char* kind) {
-    std::vector<String> out;
-    for (const auto& d : Seen().dialogs)
-      if (d.kind == kind) out.push_back(d.text);
-    return out;
-  }
-
-  fs::path user;
-};
 
 TEST_F(PresetButtons, SaveNumbersNewFilesByTheFilesAlreadyThere) {
   const struct {
@@ -187,7 +103,9 @@ TEST_F(PresetButtons, SaveAmongSeveralFilesOfOneNameOverwritesTheLastListed) {
 
 TEST_F(PresetButtons, SaveRefusesNamesThatAreBlankOrLeaveTheFolder) {
   WritePresetFile(user / "00_Keep", "Keep");
-  for (const char* typed : {"", "   ", "a/b", "../x", "a\\b", "tab\there", "line\nbreak"}) {
+  // Blank also in Unicode's white space (no-break, em and ideographic spaces); C1 controls too.
+  for (const char* typed : {"", "   ", "a/b", "../x", "a\\b", "tab\there", "line\nbreak", "\u00A0", " \u2003\u3000",
+                            "a\u0085b", "x\u009F", "del\x7F"}) {
     SCOPED_TRACE(typed);
     Seen().dialogs.clear();
     Answer(String(typed));
@@ -198,12 +116,115 @@ TEST_F(PresetButtons, SaveRefusesNamesThatAreBlankOrLeaveTheFolder) {
   EXPECT_FALSE(fs::exists(user.parent_path() / "x"));
   EXPECT_FALSE(fs::exists(user / "a"));
 
+  // Other letters and spaces inside a name are fine.
+  Answer(String("\u00A0Caf\u00E9 \u00BD"));
+  EXPECT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(fs::exists(user / "01_\u00A0Caf\u00E9 \u00BD"));
+  fs::remove(user / "01_\u00A0Caf\u00E9 \u00BD");
+
   // A cancelled dialog writes nothing and says nothing.
   Seen().dialogs.clear();
   Answer(std::nullopt);
   EXPECT_TRUE(Press(SAVE_PRESET));
   EXPECT_TRUE(DialogTexts("message").empty());
   EXPECT_EQ(Files(user), std::vector<std::string>{"00_Keep"});
+}
+
+// A written file is the applied preset at once, whatever its place in the menu: a new tag on
+// the first built-in preset (index 0) saving its first user preset (index 0 too) included.
+TEST_F(PresetButtons, SaveRecordsTheWrittenFileAsTheAppliedPreset) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm Walk", "Calm Walk", {{POSITION_SLOW, GeData(0.03)}});
+  Select(0, 0);
+  data->SetInt32(LAST_PRESET, PRESET_CUSTOM);
+  ASSERT_TRUE(host::QueryDescription(tag).ok);
+  ASSERT_EQ(data->GetString(APPLIED_PRESET_NAME), String("00_calm walk"));
+  data->SetFloat(POSITION_SLOW, 0.5);  // set by a script: no edit message
+  host::ClearDirtyFlags(tag);
+
+  Answer(String("Mine"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  ASSERT_TRUE(fs::exists(user / "00_Mine"));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_EQ(data->GetInt32(LAST_PRESET), 0);
+  EXPECT_EQ(data->GetInt32(APPLIED_PRESET_INDEX), 0);
+  EXPECT_EQ(data->GetString(APPLIED_PRESET_NAME), String("00_mine"));
+  EXPECT_NE(host::DirtyFlags(tag) & static_cast<Int32>(DIRTYFLAGS::DESCRIPTION), 0);
+  ASSERT_TRUE(host::QueryDescription(tag).ok);
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.5);
+
+  // The load check finds the preset in place; an edit then departs from it.
+  data->SetBool(FIRST_RUN, false);
+  data->SetBool(PRESET_RECHECK, true);
+  ASSERT_TRUE(host::EvaluateFrame(doc, 0));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_FALSE(data->GetBool(PRESET_MODIFIED));
+  ASSERT_TRUE(host::UserSetParameter(tag, DescID(POSITION_SLOW), GeData(0.7)));
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_TRUE(data->GetBool(PRESET_MODIFIED));
+}
+
+// A save that fails leaves the file as it was and applies nothing of it: the values the user
+// could not save stay, and the menu shows Custom.
+TEST_F(PresetButtons, SaveThatCannotWriteKeepsTheValuesAndShowsCustom) {
+  const fs::path rig = user / "00_rig";
+  host::Faults& faults = host::Host::Get().faults;
+  const struct {
+    const char* what;
+    void (host::Faults::*arm)(const Filename&);
+  } cases[] = {
+      {"open", &host::Faults::FailFileOpen},
+      {"write", &host::Faults::FailFileWrite},
+      {"close", &host::Faults::FailFileClose},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePresetFile(rig, "rig", {{POSITION_SLOW, GeData(0.1)}});
+    Select(CATEGORY_USER, 0);
+    data->SetInt32(LAST_PRESET, PRESET_CUSTOM);
+    ASSERT_TRUE(host::QueryDescription(tag).ok);
+    ASSERT_EQ(data->GetFloat(POSITION_SLOW), 0.1);
+    data->SetFloat(POSITION_SLOW, 0.9);
+    (faults.*c.arm)(F(rig));
+    Seen().dialogs.clear();
+    Answer(String("rig"), {true});
+    ASSERT_TRUE(Press(SAVE_PRESET));
+    faults.Reset();
+    const std::vector<String> messages = DialogTexts("message");
+    ASSERT_EQ(messages.size(), 1u);
+    Int32 at = -1;
+    EXPECT_TRUE(messages[0].FindFirst("could not be written", &at)) << messages[0].GetUtf8();
+    EXPECT_EQ(ReadFile(rig).GetFloat(POSITION_SLOW), 0.1);
+    EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+    ASSERT_TRUE(host::QueryDescription(tag).ok);
+    EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.9);
+    EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+    EXPECT_EQ(Files(user), std::vector<std::string>{"00_rig"});
+  }
+}
+
+// The chosen folder on a drive that is not there: the preset goes to the default folder, the
+// message says so, and the choice stays for when the drive is back.
+TEST_F(PresetButtons, SaveWhileTheChosenFolderIsMissingSaysWhereThePresetWent) {
+  const fs::path gone = scratch_ / "drive" / "Presets";
+  StoreUserPresetFolder(F(gone));
+  Answer(String("Trip"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(fs::exists(user / "00_Trip"));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  Int32 at = -1;
+  EXPECT_TRUE(messages[0].FindFirst(F(gone).GetString(), &at)) << messages[0].GetUtf8();
+  EXPECT_TRUE(messages[0].FindFirst(F(user).GetString(), &at)) << messages[0].GetUtf8();
+  EXPECT_EQ(UserPresetFolder(), F(gone));
+  EXPECT_FALSE(fs::exists(gone));
+
+  // Back again: the next save goes there, without a word.
+  fs::create_directories(gone);
+  Seen().dialogs.clear();
+  Answer(String("Home"));
+  ASSERT_TRUE(Press(SAVE_PRESET));
+  EXPECT_TRUE(fs::exists(gone / "00_Home"));
+  EXPECT_TRUE(DialogTexts("message").empty());
 }
 
 TEST_F(PresetButtons, SaveOfADefaultPresetsNameIsRefusedOutsideDefaultMode) {
@@ -303,6 +324,28 @@ TEST_F(PresetButtons, DeleteRemovesTheSelectedUserPreset) {
   ASSERT_TRUE(Press(DELETE_PRESET));
   EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
   EXPECT_EQ(vc->categoryPresets.GetCount(), 0);
+}
+
+// Undo gives back the deleted preset's place in the menu, but not its file: that place is no
+// entry of the list any more, so the menu shows Custom and nothing is applied.
+TEST_F(PresetButtons, UndoAfterDeleteShowsCustom) {
+  WritePresetFile(user / "00_a", "a", {{POSITION_SLOW, GeData(0.2)}});
+  WritePresetFile(user / "01_b", "b", {{POSITION_SLOW, GeData(0.7)}});
+  Select(CATEGORY_USER, 1);
+  ASSERT_TRUE(host::QueryDescription(tag).ok);  // applies 01_b
+  ASSERT_EQ(data->GetFloat(POSITION_SLOW), 0.7);
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  ASSERT_TRUE(host::Undo(doc));
+  data = tag->GetDataInstance();
+  ASSERT_EQ(data->GetInt32(PRESET), 1);
+  data->SetFloat(POSITION_SLOW, 0.5);
+
+  const host::DescQuery q = host::QueryDescription(tag);
+  ASSERT_TRUE(q.ok);
+  data = tag->GetDataInstance();
+  EXPECT_EQ(data->GetInt32(PRESET), PRESET_CUSTOM);
+  EXPECT_EQ(data->GetFloat(POSITION_SLOW), 0.5);
+  EXPECT_EQ(vc->categoryPresets.GetCount(), 1);
 }
 
 TEST_F(PresetButtons, DeleteOfBuiltInPresetsNeedsShiftAndCtrl) {
@@ -433,6 +476,76 @@ TEST_F(PresetButtons, ExportCurrentCopiesTheSelectedFileByItsCategory) {
   EXPECT_EQ(DialogTexts("message"), std::vector<String>{"No user preset selected."});
 }
 
+TEST_F(PresetButtons, DeleteThatFailsSaysSoAndKeepsTheSelection) {
+  WritePresetFile(user / "00_a", "a");
+  Select(CATEGORY_USER, 0);
+  host::Host::Get().faults.FailFileKill(F(user / "00_a"));
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  Int32 at = -1;
+  EXPECT_TRUE(messages[0].FindFirst("00_a", &at)) << messages[0].GetUtf8();
+  EXPECT_TRUE(fs::exists(user / "00_a"));
+  EXPECT_EQ(data->GetInt32(PRESET), 0);
+  EXPECT_EQ(vc->categoryPresets.GetCount(), 1);
+}
+
+// A list left over from a built-in category while the menu shows User (an undo did that): the
+// same position there is a built-in file, which neither Delete (no keys) nor Export touch.
+TEST_F(PresetButtons, AStaleBuiltInListIsNoUserSelection) {
+  WritePresetFile(Category("00_Handheld") / "00_Calm", "Calm");
+  const fs::path exports = scratch_ / "plugins" / "VorbinCam" / "Exports";
+  Select(0, 0);
+  data->SetInt32(CATEGORY, CATEGORY_USER);
+  ASSERT_TRUE(Press(DELETE_PRESET));
+  EXPECT_TRUE(fs::exists(Category("00_Handheld") / "00_Calm"));
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  EXPECT_FALSE(fs::exists(exports / "00_Handheld" / "00_Calm"));
+  EXPECT_TRUE(Seen().shownFolders.empty());
+}
+
+// Every file that does not go out is named in one message; the folder is shown only when
+// something went out.
+TEST_F(PresetButtons, ExportsNameWhatCouldNotBeCopied) {
+  WritePresetFile(user / "00_Mine", "Mine");
+  WritePresetFile(user / "01_Yours", "Yours");
+  const fs::path out = scratch_ / "plugins" / "VorbinCam" / "Exports" / "User";
+  host::Faults& faults = host::Host::Get().faults;
+  auto contains = [](const String& text, const char* part) {
+    Int32 at = -1;
+    return text.FindFirst(part, &at);
+  };
+
+  Select(CATEGORY_USER, 0);
+  faults.FailFileCopy(F(out / "00_Mine"));
+  ASSERT_TRUE(Press(EXPORT_CURRENT));
+  std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(contains(messages[0], "00_Mine")) << messages[0].GetUtf8();
+  EXPECT_TRUE(Seen().shownFolders.empty());
+
+  Seen().dialogs.clear();
+  ASSERT_TRUE(Press(EXPORT_ALL));
+  messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(contains(messages[0], "00_Mine")) << messages[0].GetUtf8();
+  EXPECT_FALSE(contains(messages[0], "01_Yours")) << messages[0].GetUtf8();
+  EXPECT_TRUE(fs::exists(out / "01_Yours"));
+  EXPECT_EQ(Seen().shownFolders.size(), 1u);
+
+  // A user folder that cannot be listed is named as well.
+  faults.Reset();
+  Seen().dialogs.clear();
+  Seen().shownFolders.clear();
+  fs::remove_all(out);
+  faults.Arm(hostsdk::FaultKind::BROWSEFILES);
+  ASSERT_TRUE(Press(EXPORT_ALL));
+  messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(contains(messages[0], F(user).GetString().GetUtf8().c_str())) << messages[0].GetUtf8();
+  EXPECT_TRUE(Seen().shownFolders.empty());
+}
+
 TEST_F(PresetButtons, ExportCurrentOverwritesAnEarlierCopy) {
   const fs::path copy = scratch_ / "plugins" / "VorbinCam" / "Exports" / "User" / "00_Mine";
   WritePresetFile(user / "00_Mine", "Mine", {{POSITION_SLOW, GeData(0.1)}});
@@ -449,6 +562,7 @@ TEST_F(PresetButtons, ExportAllCopiesTheUserFolderAndWithShiftEveryCategory) {
   WritePresetFile(Category("01_Vehicle") / "00_Car", "Car");
   WritePresetFile(user / "00_Mine", "Mine");
   std::ofstream(user / "notes.txt") << "not a preset";
+  WritePresetFile(user / "01_", "");
   fs::create_directories(user / "Sub");
   const fs::path exports = scratch_ / "plugins" / "VorbinCam" / "Exports";
   fs::create_directories(exports / "User");
@@ -456,7 +570,8 @@ TEST_F(PresetButtons, ExportAllCopiesTheUserFolderAndWithShiftEveryCategory) {
   Select(CATEGORY_USER, PRESET_CUSTOM);
 
   ASSERT_TRUE(Press(EXPORT_ALL));
-  EXPECT_EQ(Files(exports / "User"), (std::vector<std::string>{"00_Mine", "notes.txt"}));
+  // Only what a preset list would list goes out: not the notes, not a file without a name.
+  EXPECT_EQ(Files(exports / "User"), (std::vector<std::string>{"00_Mine"}));
   EXPECT_EQ(ReadFile(exports / "User" / "00_Mine").GetString(PRESET_NAME), String("Mine"));
   EXPECT_FALSE(fs::exists(exports / "User" / "Sub"));
   EXPECT_FALSE(fs::exists(exports / "00_Handheld"));
@@ -500,6 +615,35 @@ TEST_F(PresetButtons, PresetPathChosenOrCancelled) {
   EXPECT_EQ(Files(chosen / "Exports").size(), 0u);
 }
 
+// An empty or relative answer would name a folder of wherever the host runs: refused with a
+// word, nothing changed. A chosen folder that takes no "Exports" is kept, with a word.
+TEST_F(PresetButtons, PresetPathRefusesAnswersThatAreNoFullPath) {
+  data->SetInt32(PRESET, 0);
+  for (const char* answer : {"", "..", "relative/folder"}) {
+    SCOPED_TRACE(answer);
+    Seen().dialogs.clear();
+    Script().folders.push_back(Filename(answer));
+    const BaseContainer kept = *data;
+    ASSERT_TRUE(Press(CHOOSE_PRESET_PATH));
+    EXPECT_EQ(DialogTexts("message").size(), 1u);
+    EXPECT_EQ(*data, kept);
+    EXPECT_EQ(UserPresetFolder(), F(user));
+  }
+  EXPECT_FALSE(fs::exists("Exports"));
+
+  const fs::path chosen = scratch_ / "shared";
+  fs::create_directories(chosen);
+  host::Host::Get().faults.FailCreateDir(F(chosen / "Exports"));
+  Seen().dialogs.clear();
+  Script().folders.push_back(F(chosen));
+  ASSERT_TRUE(Press(CHOOSE_PRESET_PATH));
+  const std::vector<String> messages = DialogTexts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  Int32 at = -1;
+  EXPECT_TRUE(messages[0].FindFirst(F(chosen).GetString(), &at)) << messages[0].GetUtf8();
+  EXPECT_EQ(UserPresetFolder(), F(chosen));
+}
+
 TEST_F(PresetButtons, ResetPathRecordsTheDefaultFolderEvenWhenItIsMissing) {
   fs::remove_all(scratch_ / "plugins");
   data->SetString(PRESET_PATH, "/somewhere/else");
@@ -520,7 +664,8 @@ TEST_F(PresetButtons, TypedPresetPathIsTakenOnlyWhenItIsAnExistingAbsoluteFolder
   const fs::path typed = scratch_ / "typed";
   fs::create_directories(typed);
   std::ofstream(scratch_ / "plain-file") << "x";
-  for (const std::string& bad : {std::string("relative/folder"), (scratch_ / "missing").string(),
+  // ".." always exists, seen from wherever the host runs: a relative text is refused as such.
+  for (const std::string& bad : {std::string("relative/folder"), std::string(".."), (scratch_ / "missing").string(),
                                  (scratch_ / "plain-file").string(), std::string("")}) {
     SCOPED_TRACE(bad);
     ASSERT_TRUE(host::UserSetParameter(tag, DescID(PRESET_PATH), GeData(String(bad))));

@@ -62,26 +62,31 @@ TEST_F(ApplicationTest, ResetValuesHaveTheirTypesAndOtherIdsAreLeftAlone) {
     Int32 type;
     Float value;
   };
-  const Case cases[] = {
-      {ENABLE_POS_X, DA_LONG, 1},         {ENABLE_JOLT, DA_LONG, 1},         {ENABLE_TARGET, DA_LONG, 1},
-      {SEED, DA_REAL, 12345.0},           {OVERALL_SCALE, DA_REAL, 1.0},     {RATIO_B, DA_REAL, 1.0},
-      {ROTATION_FAST, DA_REAL, 0.0},      {TIME_OFFSET, DA_REAL, 0.0},       {INITIAL_ROT_OVERSHOOT, DA_REAL, 0.55},
-      {ROT_OVERSHOOT_FADE, DA_REAL, 0.2}, {OVERSHOOT_TARGET, DA_REAL, 0.65}, {OVERSHOOT_TARGET_FADE, DA_REAL, 0.25},
-      {JOLT_FALLOFF, DA_REAL, 0.1},       {SPEED_VARIATION, DA_REAL, 0.25},  {FOCUS_DRIFT_SMOOTH, DA_REAL, 0.25},
-      {ZOOM_DRIFT_SMOOTH, DA_REAL, 0.25}, {JOLT_SMOOTH, DA_REAL, 0.5},       {SHAKE_SPEED, DA_REAL, 1.0}};
+  // The reset table of the preset application, typed from it by ID: Bools are stored as Int32.
+  const Case cases[] = {{6010, DA_LONG, 1},    {6011, DA_LONG, 1},    {6012, DA_LONG, 1},     {6013, DA_LONG, 1},
+                        {6014, DA_LONG, 1},    {6015, DA_LONG, 1},    {6016, DA_LONG, 1},     {6017, DA_LONG, 1},
+                        {6018, DA_LONG, 1},    {6145, DA_LONG, 1},    {6020, DA_REAL, 1.0},   {6021, DA_REAL, 1.0},
+                        {6022, DA_REAL, 1.0},  {6076, DA_REAL, 1.0},  {6077, DA_REAL, 1.0},   {6078, DA_REAL, 1.0},
+                        {6100, DA_REAL, 1.0},  {6101, DA_REAL, 1.0},  {6102, DA_REAL, 1.0},   {6132, DA_REAL, 1.0},
+                        {6152, DA_REAL, 1.0},  {6028, DA_REAL, 0.0},  {6029, DA_REAL, 0.0},   {6030, DA_REAL, 0.0},
+                        {6151, DA_REAL, 0.0},  {6034, DA_REAL, 0.55}, {6035, DA_REAL, 0.2},   {6071, DA_REAL, 0.65},
+                        {6072, DA_REAL, 0.25}, {6140, DA_REAL, 0.1},  {6142, DA_REAL, 12345}, {6149, DA_REAL, 0.25},
+                        {6158, DA_REAL, 0.25}, {6059, DA_REAL, 0.25}, {6165, DA_REAL, 0.25},  {6170, DA_REAL, 0.5}};
+  BaseContainer expected;
   for (const Case& c : cases) {
     BaseContainer bc;
     EXPECT_TRUE(tag().SetPresets(c.id, &bc));
     ASSERT_EQ(bc.GetCount(), 1) << c.id;
     EXPECT_EQ(bc.GetData(c.id).GetType(), c.type) << c.id;
     EXPECT_EQ(bc.GetFloat(c.id), c.value) << c.id;
+    expected.SetFloat(c.id, c.value);
   }
-  // Exactly 36 parameters have one.
+  ASSERT_EQ(expected.GetCount(), 36);  // the table has no ID twice
+  // No other ID has one.
   BaseContainer all;
   for (Int32 id = 5000; id <= 7100; ++id) EXPECT_TRUE(tag().SetPresets(id, &all));
-  EXPECT_EQ(all.GetCount(), 36);
-  EXPECT_FALSE(all.Contains(POSITION_FAST));
-  EXPECT_FALSE(all.Contains(JOLT_INTERVAL));
+  EXPECT_EQ(all.GetCount(), expected.GetCount());
+  for (Int32 i = 0; i < all.GetCount(); ++i) EXPECT_TRUE(expected.Contains(all.GetIndexId(i))) << all.GetIndexId(i);
 }
 
 TEST_F(ApplicationTest, FullPresetTakesEveryParameterButTheFive) {
@@ -155,6 +160,68 @@ TEST_F(ApplicationTest, ValuesThatWouldPoisonTheTagAreTreatedAsNotCarried) {
       EXPECT_TRUE(std::isfinite(data_.GetFloat(id))) << id;
     }
   }
+}
+
+// A number outside its parameter's limits is clamped into them, as the attribute manager clamps
+// an edit, keeping its type; far beyond the slider of an open end it is no usable value and counts
+// as not carried (reset where there is a reset value, kept otherwise).
+TEST_F(ApplicationTest, ValuesOutsideTheirLimitsAreClampedOrFarBeyondAnOpenEndNotCarried) {
+  struct Case {
+    const char* what;
+    Int32 id;
+    GeData given;
+    GeData applied;  // none: kept at the tag's -3.0
+  };
+  const Case cases[] = {
+      {"above the maximum", INITIAL_POS_SMOOTH, GeData(7.0), GeData(1.0)},
+      {"below the minimum", INITIAL_POS_SMOOTH, GeData(-0.5), GeData(0.0)},
+      {"within", INITIAL_POS_SMOOTH, GeData(0.3), GeData(0.3)},
+      {"a maximum of 100", FOCUS_DRIFT_SMOOTH, GeData(250.0), GeData(100.0)},
+      {"a maximum of 1000", RATIO_X, GeData(5000.0), GeData(1000.0)},
+      {"an Int32 above the maximum", SEED, GeData(Int32{2000000000}), GeData(Int32{99999})},
+      {"an Int32 below the minimum", SEED, GeData(Int32{-4}), GeData(Int32{0})},
+      {"a minimum without maximum", JOLT_FALLOFF, GeData(-1.0), GeData(0.0)},
+      {"open end, within 1000 slider ends", POSITION_SLOW, GeData(1999.0), GeData(1999.0)},
+      {"open end, far beyond: kept", POSITION_SLOW, GeData(1e308), GeData()},
+      {"open end, far below: kept", POSITION_MEDIUM, GeData(-1e300), GeData()},
+      {"open end, far beyond: reset", ROTATION_SLOW, GeData(1e10), GeData(0.0)},
+      {"an Int32 far beyond an open end: reset", RATIO_H, GeData(Int32{2000000000}), GeData(1.0)},
+      {"no limits and no slider", TIME_OFFSET, GeData(1e9), GeData(1e9)},
+      {"a time for a real: reset", ROTATION_FAST, GeData(BaseTime(2.0)), GeData(0.0)},
+      {"a time for a real: kept", POSITION_FAST, GeData(BaseTime(2.0)), GeData()},
+      {"a negative interval", JOLT_INTERVAL, GeData(BaseTime(-5.0)), GeData(BaseTime())},
+      {"an interval", JOLT_INTERVAL, GeData(BaseTime(2.0)), GeData(BaseTime(2.0))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillTag();
+    tag().SetPresetIndexFieldAndPresets(&data_, NamedPreset("p", {{c.id, c.given}}));
+    const GeData& got = data_.GetData(c.id);
+    if (c.applied.GetType() == DA_NIL) {
+      EXPECT_EQ(got, c.id == JOLT_INTERVAL ? GeData(BaseTime(9.0)) : GeData(-3.0));
+    } else {
+      EXPECT_EQ(got, c.applied);
+    }
+  }
+}
+
+// The committed hand-made file through the menu: every value ends within its limits.
+TEST_F(ApplicationTest, TheOutOfRangeFileAppliesWithinTheLimits) {
+  fs::create_directories(Root() / "00_Handheld");
+  fs::copy_file(fs::path(VC_TEST_DATA) / "presets" / "out_of_range", Root() / "00_Handheld" / "00_Out");
+  Select(0);
+  FillTag();
+  data_.SetFloat(POSITION_SLOW, 0.4);
+  data_.SetInt32(PRESET, 0);
+  tag().RunPresetCycleCode(&data_);
+  ASSERT_EQ(data_.GetString(APPLIED_PRESET_NAME), String("00_out"));
+  EXPECT_EQ(data_.GetFloat(INITIAL_POS_SMOOTH), 1.0);
+  EXPECT_EQ(data_.GetFloat(POSITION_SLOW), 0.4);
+  EXPECT_EQ(data_.GetFloat(ROTATION_SLOW), 0.0);
+  EXPECT_EQ(data_.GetFloat(RATIO_X), 1000.0);
+  EXPECT_EQ(data_.GetFloat(FOCUS_DRIFT_SLOW), 0.0);
+  EXPECT_EQ(data_.GetInt32(SEED), 99999);
+  EXPECT_EQ(data_.GetTime(JOLT_INTERVAL), BaseTime());
 }
 
 TEST_F(ApplicationTest, SeedAsFloatAndTheEmptyContainer) {

@@ -1,6 +1,6 @@
 // The built-in library as the build lays it out in plugins/VorbinCam/res/Presets: every file
-// read back through the module's reader and checked against its source, and every preset
-// played on a still input camera to check the band of movement its source promises.
+// read back through the module's reader and checked against its source. How each preset moves is
+// checked end to end (tests/e2e/builtin_presets_test.cpp).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +21,6 @@ namespace fs = std::filesystem;
 using presetsource::ParamKind;
 
 const fs::path kBuilt = fs::path(VC_BINARY_DIR) / "plugins" / "VorbinCam" / "res" / "Presets";
-constexpr Float kDegree = PI / 180.0;
-constexpr Int32 kFps = 30;
-constexpr Int32 kFrames = 10 * kFps;  // 10 seconds
 
 std::vector<presetsource::SourceCategory> Source() {
   std::vector<presetsource::SourceCategory> lib;
@@ -50,7 +47,6 @@ TEST_F(BuiltinLibraryTest, SourceHasTheShapeTheMenusNeed) {
   // The first preset of the first category starts every new tag: a calm handheld, jolts off.
   const BaseContainer& first = lib[0].presets[0].preset;
   EXPECT_FALSE(first.GetBool(ENABLE_JOLT));
-  EXPECT_LE(lib[0].presets[0].rotation.hi, 2.0);
   // Most presets move: the pool skips one whose interval and nine band weights are all 0.
   size_t moving = 0, all = 0;
   for (const auto& cat : lib) {
@@ -132,35 +128,61 @@ TEST_F(BuiltinLibraryTest, EveryBuiltFileReadsBackAsItsSource) {
   }
 }
 
-// The source is checked before anything is written: each fault is refused with its place.
+// The place of byte `at` in `text` as an error gives it: "LINE:COLUMN: ", both counted from 1.
+std::string PlaceOf(const std::string& text, size_t at) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < at && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
+// The source is checked before anything is written: each fault is refused with its place, the
+// line and column of the value at fault as vchost gives them for a scene.
 TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
   std::ifstream in(VC_SOURCE_DIR "/presets/builtin.json");
   std::stringstream whole;
   whole << in.rdbuf();
   const std::string good = whole.str();
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string s = good;
-    const size_t at = s.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-  };
   struct Case {
     std::string text;
     const char* says;
+    std::string place;  // "LINE:COLUMN: " of the fault, empty where the test does not pin it
   };
+  // The source with the first `from` replaced by `to`; the fault's place is `shift` bytes into it
+  // (kNoPlace: not pinned).
+  constexpr size_t kNoPlace = std::string::npos;
+  auto replaced = [&](const std::string& from, const std::string& to, const char* says, size_t shift) {
+    std::string s = good;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return Case{s, says, ""};
+    s.replace(at, from.size(), to);
+    return Case{s, says, shift == kNoPlace ? "" : PlaceOf(s, at + shift)};
+  };
+  const std::string seed = "\"SEED\": ";
   const Case cases[] = {
-      {replaced("\"SEED\": 12345", "\"SEED\": 12345.5"), "whole number"},
-      {replaced("\"SEED\": 12345", "\"SEED\": 100000"), "limits"},
-      {replaced("\"SHAKE_SMOOTH\": 0.25", "\"SHAKE_SMOOTH\": 1.5"), "limits"},
-      {replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": 0"), "true or false"},
-      {replaced("\"ENABLE_JOLT\": false,", ""), "ENABLE_JOLT is missing"},
-      {replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": false, \"OVERALL_SCALE\": 1.0"), "no parameter"},
-      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"Calm Walk\""), "second preset"},
-      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"../x\""), "preset name"},
-      {replaced("\"name\": \"Steady Hold\"", "\"name\": \"\""), "preset name"},
-      {replaced("\"JOLT_CUSTOM_TRIGGER\": \"Numbers seperated by commas\"", "\"JOLT_CUSTOM_TRIGGER\": \"\""), "a text"},
-      {good.substr(0, good.size() / 2), ":"},
+      replaced("\"SEED\": 12345", "\"SEED\": 12345.5", "whole number", seed.size()),
+      replaced("\"SEED\": 12345", "\"SEED\": 100000", "limits", seed.size()),
+      replaced("\"SEED\": 12345", "\"SEED\": 12345, \"SEED\": 1", "given twice", 15),
+      replaced("\"SHAKE_SMOOTH\": 0.1", "\"SHAKE_SMOOTH\": 1.5", "limits", 16),
+      replaced("\"zoomDrift\": ", "\"zoomDrift\": -", "figure \"zoomDrift\"", 13),
+      replaced("\"character\": [", "\"character\": [\"wobbly\", ", "a look expected", 14),
+      replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": 0", "true or false", 15),
+      replaced("\"ENABLE_JOLT\": false,", "", "ENABLE_JOLT is missing", kNoPlace),
+      replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": false, \"OVERALL_SCALE\": 1.0", "no parameter", 22),
+      replaced("\"name\": \"Steady Hold\"", "\"name\": \"Calm Walk\"", "second preset", 8),
+      replaced("\"name\": \"Steady Hold\"", "\"name\": \"../x\"", "preset name", 8),
+      replaced("\"name\": \"Steady Hold\"", "\"name\": \"\"", "preset name", 8),
+      replaced("\"JOLT_CUSTOM_TRIGGER\": \"Numbers seperated by commas\"", "\"JOLT_CUSTOM_TRIGGER\": \"\"", "a text",
+               23),
+      replaced("\"SEED\": 12345", "\"SEED\": 12345 ]", "syntax error", 14),
+      {good.substr(0, good.size() / 2), "syntax error", ""},
   };
   const fs::path scratch = scratch_ / "source.json";
   for (const Case& c : cases) {
@@ -172,7 +194,10 @@ TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
     std::string error;
     EXPECT_FALSE(presetsource::LoadLibrary(scratch.string(), &lib, &error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_NE(error.find(scratch.string()), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(scratch.string() + ":", 0), 0u) << error;
+    if (!c.place.empty()) {
+      EXPECT_EQ(error.rfind(scratch.string() + ":" + c.place, 0), 0u) << error;
+    }
   }
 
   // The compiler empties its output folder first: a renamed or removed preset never lingers.
@@ -190,72 +215,6 @@ TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
       std::string(VC_PRESET_COMPILER) + " " + scratch.string() + " " + output.string() + " 2> /dev/null";
   EXPECT_NE(std::system(bad.c_str()), 0);
   EXPECT_FALSE(fs::exists(output));
-}
-
-// The RMS of the position offset (scene units) and of the rotation offset (degrees) when the
-// preset plays 10 s on a still input camera at the Human scale.
-struct Rms {
-  Float position = 0.0;
-  Float rotation = 0.0;
-};
-
-class BuiltinMotionTest : public ModuleHostTest {
- protected:
-  void SetUp() override {
-    ModuleHostTest::SetUp();
-    ASSERT_TRUE(RegisterTagPlugin(TAG_PLUGIN_ID, "VorbinCam", TAG_VISIBLE | TAG_EXPRESSION, &VorbinCamClass::Alloc,
-                                  "VorbinCam", nullptr, 0));
-  }
-  Rms Play(const BaseContainer& preset) {
-    BaseDocument* doc = host::NewDocument();
-    host::SetDocumentFps(doc, kFps);
-    host::SetDocumentTimeRange(doc, BaseTime(0, kFps), BaseTime(kFrames, kFps));
-    BaseObject* input = BaseObject::Alloc(Ocamera);
-    BaseObject* camera = BaseObject::Alloc(Ocamera);
-    doc->InsertObject(input);
-    doc->InsertObject(camera);
-    input->SetParameter(DescID(CAMERA_FOCAL_LENGTH), GeData(35.0));
-    input->SetParameter(DescID(CAMERA_FOCUS_DISTANCE), GeData(600.0));
-    Matrix still;
-    still.off = Vector(0.0, 150.0, -600.0);
-    input->SetMg(still);
-    BaseTag* tag = BaseTag::Alloc(TAG_PLUGIN_ID);
-    camera->InsertTag(tag);
-    // The new tag's first evaluation gives it its starting values; the preset comes after.
-    host::EvaluateFrame(doc, 0);
-    BaseContainer* data = tag->GetDataInstance();
-    VorbinCamClass* vc = tag->GetNodeData<VorbinCamClass>();
-    data->SetInt32(PRESET, 0);
-    vc->SetPresetIndexFieldAndPresets(data, preset);
-    data->SetFloat(OVERALL_SCALE, 1.0);  // Human
-    data->SetLink(INPUT_CAMERA, input);
-
-    Float pos2 = 0.0, rot2 = 0.0;
-    for (Int32 f = 0; f < kFrames; ++f) {
-      host::EvaluateFrame(doc, f);
-      const Matrix m = camera->GetMg();
-      const Vector d = m.off - still.off;
-      const Vector r = MatrixToHPB(m, ROTATIONORDER::HPB) / kDegree;
-      pos2 += d.x * d.x + d.y * d.y + d.z * d.z;
-      rot2 += r.x * r.x + r.y * r.y + r.z * r.z;
-    }
-    return {std::sqrt(pos2 / kFrames), std::sqrt(rot2 / kFrames)};
-  }
-};
-
-TEST_F(BuiltinMotionTest, EveryPresetMovesInTheBandItsNamePromises) {
-  for (const auto& cat : Source()) {
-    for (const auto& p : cat.presets) {
-      const Rms rms = Play(p.preset);
-      std::printf("%-14s %-22s position %8.3f [%g, %g]   rotation %7.3f [%g, %g]\n", cat.name.c_str(), p.name.c_str(),
-                  rms.position, p.position.lo, p.position.hi, rms.rotation, p.rotation.lo, p.rotation.hi);
-      EXPECT_GE(rms.position, p.position.lo) << cat.name << "/" << p.name;
-      EXPECT_LE(rms.position, p.position.hi) << cat.name << "/" << p.name;
-      EXPECT_GE(rms.rotation, p.rotation.lo) << cat.name << "/" << p.name;
-      EXPECT_LE(rms.rotation, p.rotation.hi) << cat.name << "/" << p.name;
-      host::DeleteAllDocuments();
-    }
-  }
 }
 
 }  // namespace

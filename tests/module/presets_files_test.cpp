@@ -14,6 +14,11 @@ TEST_F(PresetFilesTest, ReaderTakesTheValidFileAndRefusesEveryBadOne) {
   EXPECT_EQ(got.GetData(JOLT_INTERVAL).GetType(), DA_TIME);
   EXPECT_TRUE(got.GetBool(-JOLT_INTERVAL));
 
+  // Bytes after the container are not read: the same preset.
+  BaseContainer trailed;
+  ASSERT_TRUE(ReadPresetFile(F(kData / "trailing_bytes"), &trailed));
+  EXPECT_EQ(trailed, got);
+
   BaseContainer keep;
   keep.SetInt32(1, 99);
   for (const char* bad : {"truncated", "wrong_ident", "wrong_version", "garbage", "empty", "missing"}) {

@@ -143,6 +143,105 @@ TEST_F(ImportTest, FailedCopyKeepsTheExistingPreset) {
   EXPECT_EQ(Snapshot(Root()), before);
 }
 
+// The import runs at every first evaluation and load: a preset the user changed and saved over
+// its imported copy is newer than the import's file and stays; a newer import's file replaces it.
+TEST_F(ImportTest, CopiesOnlyOverAMissingOrOlderTarget) {
+  const fs::path hand = Root() / "01_Handheld";
+  const fs::path importedUser = Imports() / "User" / "03_Mine";
+  const fs::path importedCalm = Imports() / "handheld" / "00_Calm";
+  Write(importedUser, NamedPreset("imported mine"));
+  Write(importedCalm, NamedPreset("imported calm"));
+  Write(hand / "04_calm", NamedPreset("calm"));
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(importedUser, now - std::chrono::hours(2));
+  fs::last_write_time(importedCalm, now - std::chrono::hours(2));
+  fs::last_write_time(hand / "04_calm", now - std::chrono::hours(3));
+  auto name = [](const fs::path& p) {
+    BaseContainer bc;
+    EXPECT_TRUE(ReadPresetFile(F(p), &bc)) << p;
+    return bc.GetString(PRESET_NAME).GetUtf8();
+  };
+
+  tag().ImportUserPresets();
+  EXPECT_EQ(name(UserDir() / "03_Mine"), "imported mine");  // missing: copied
+  EXPECT_EQ(name(hand / "04_calm"), "imported calm");       // older: replaced
+
+  // The user's own saves over both copies are newer than the import's files.
+  Write(UserDir() / "03_Mine", NamedPreset("edited mine"));
+  Write(hand / "04_calm", NamedPreset("edited calm"));
+  tag().ImportUserPresets();
+  EXPECT_EQ(name(UserDir() / "03_Mine"), "edited mine");
+  EXPECT_EQ(name(hand / "04_calm"), "edited calm");
+
+  // A newer import's file goes in again.
+  fs::last_write_time(importedUser, now + std::chrono::hours(1));
+  tag().ImportUserPresets();
+  EXPECT_EQ(name(UserDir() / "03_Mine"), "imported mine");
+  EXPECT_EQ(name(hand / "04_calm"), "edited calm");
+  EXPECT_TRUE(host::Host::Get().records.dialogs.empty());
+}
+
+// What cannot be imported is named in one message, and nothing is written half or in the wrong
+// place: no second category beside one that could not be listed, no copy over a file whose
+// time cannot be read.
+TEST_F(ImportTest, FaultsAreNamedAndLeaveTheLibraryAsItWas) {
+  const fs::path hand = Root() / "01_Handheld";
+  host::Faults& faults = host::Host::Get().faults;
+  const struct {
+    const char* what;
+    std::function<void()> arm;
+    const char* named;  // part of the message
+  } cases[] = {
+      {"copy", [&] { faults.FailFileCopy(F(hand / "04_calm")); }, "handheld/00_Calm"},
+      {"folder creation", [&] { faults.FailCreateDir(F(Root() / "Aerial")); }, "Aerial/00_Fly"},
+      {"file time", [&] { faults.FailFileTime(F(hand / "04_calm")); }, "handheld/00_Calm"},
+      // Listings: the import folder, its first subfolder Aerial, then the built-in root searched
+      // for a category Aerial, which may be there: none is made.
+      {"listing of the built-in root", [&] { faults.Arm(hostsdk::FaultKind::BROWSEFILES, 3); }, "Aerial/00_Fly"},
+      {"listing of the import folder", [&] { faults.Arm(hostsdk::FaultKind::BROWSEFILES, 1); }, "Imports"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Root());
+    fs::remove_all(Imports());
+    Write(hand / "04_calm", NamedPreset("calm"));
+    fs::last_write_time(hand / "04_calm", fs::file_time_type::clock::now() - std::chrono::hours(3));
+    Write(Imports() / "handheld" / "00_Calm", NamedPreset("new calm"));
+    Write(Imports() / "Aerial" / "00_Fly", NamedPreset("Fly"));
+    const auto before = Snapshot(Root());
+    host::Host::Get().records.dialogs.clear();
+    c.arm();
+    tag().ImportUserPresets();
+    faults.Reset();
+    const auto& dialogs = host::Host::Get().records.dialogs;
+    ASSERT_EQ(dialogs.size(), 1u);
+    Int32 at = -1;
+    EXPECT_TRUE(dialogs[0].text.FindFirst(c.named, &at)) << dialogs[0].text.GetUtf8();
+    if (std::string(c.named) == "Aerial/00_Fly") {
+      EXPECT_FALSE(fs::exists(Root() / "Aerial"));
+    }
+    // Each file is as it was or imported whole; no folder but the ones that should be.
+    for (const auto& [file, bytes] : Snapshot(Root())) {
+      if (before.count(file) != 0 && before.at(file) == bytes) continue;
+      BaseContainer bc;
+      EXPECT_TRUE(ReadPresetFile(F(Root() / file), &bc) || bytes == "<dir>") << file;
+      EXPECT_TRUE(file == "01_Handheld/04_calm" || file == "Aerial" || file == "Aerial/00_Fly") << file;
+    }
+  }
+}
+
+// Only a folder named exactly "User" feeds the user folder; "user" and "USER" are categories.
+TEST_F(ImportTest, TheUserFolderIsMatchedByItsExactName) {
+  Write(Imports() / "user" / "00_lower", NamedPreset("lower"));
+  Write(Imports() / "USER" / "00_upper", NamedPreset("upper"));
+  tag().ImportUserPresets();
+  EXPECT_FALSE(fs::exists(UserDir() / "00_lower"));
+  EXPECT_FALSE(fs::exists(UserDir() / "00_upper"));
+  EXPECT_TRUE(fs::exists(Root() / "USER" / "00_upper"));
+  // Both match one category: the first listed makes it, the second joins it.
+  EXPECT_TRUE(fs::exists(Root() / "USER" / "00_lower"));
+}
+
 TEST_F(ImportTest, WithoutWorldDataTheUserStepIsSkipped) {
   Write(Imports() / "User" / "00_u", NamedPreset("u"));
   Write(Imports() / "Shoulder" / "00_s", NamedPreset("s"));

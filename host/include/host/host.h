@@ -64,6 +64,17 @@ class Faults {
   Bool FileKillFails(const Filename& path) const { return Listed(fileKills_, path); }
   void FailCreateDir(const Filename& path) { createDirs_.push_back(path); }
   Bool CreateDirFails(const Filename& path) const { return Listed(createDirs_, path); }
+  // HyperFile::WriteContainer, and HyperFile::Close (the commit of a written file; for a read
+  // file just the answer), of a file opened at that exact path fail; the file on disk stays as
+  // it was. GeGetFileTime of that exact file fails. An empty path fails every such call.
+  void FailFileWrite(const Filename& path) { fileWrites_.push_back(path); }
+  Bool FileWriteFails(const Filename& path) const { return Listed(fileWrites_, path); }
+  void FailFileClose(const Filename& path) { fileCloses_.push_back(path); }
+  Bool FileCloseFails(const Filename& path) const { return Listed(fileCloses_, path); }
+  void FailFileTime(const Filename& path) { fileTimes_.push_back(path); }
+  Bool FileTimeFails(const Filename& path) const { return Listed(fileTimes_, path); }
+  // True while a counted fault of the kind is armed and has not failed its call yet.
+  Bool Pending(hostsdk::FaultKind kind) const;
 
   Bool emptySettings = false;         // BaseDocument::GetData(GENERAL) is empty
   Bool inputStateFails = false;       // GetInputState answers false
@@ -95,6 +106,9 @@ class Faults {
   std::vector<Filename> fileCopies_;
   std::vector<Filename> fileKills_;
   std::vector<Filename> createDirs_;
+  std::vector<Filename> fileWrites_;
+  std::vector<Filename> fileCloses_;
+  std::vector<Filename> fileTimes_;
   static Bool Listed(const std::vector<Filename>& list, const Filename& path) {
     for (const Filename& f : list)
       if (f.IsEmpty() || f == path) return true;

@@ -39,6 +39,10 @@ Bool DecodeHyperFile(const unsigned char* data, size_t size, Int32 ident, BaseCo
 // it, so a failed write never destroys the previous file. Messages name the path.
 Bool WriteHyperFile(const Filename& path, Int32 ident, const BaseContainer& bc, std::string* error = nullptr);
 Bool ReadHyperFile(const Filename& path, Int32 ident, BaseContainer* bc, std::string* error = nullptr);
+// A one-container file as the HyperFile the table hands out reads it: the header and the first
+// container, the bytes after it left unread and counted in *trailing.
+Bool ReadHyperFileFront(const Filename& path, Int32 ident, BaseContainer* bc, size_t* trailing,
+                        std::string* error = nullptr);
 
 // The HyperFile the table hands out; null when the HYPERFILE fault is armed.
 // Open fails for a missing or unreadable file, a header that does not match (identifier

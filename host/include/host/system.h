@@ -28,6 +28,9 @@ Bool CreateFolder(const Filename& name);
 Bool CopyFile(const Filename& source, const Filename& dest, Int32 flags);
 // Deletes one file; a folder is refused.
 Bool KillFile(const Filename& name);
+// GeGetFileTime: the file's last write time in nanoseconds; false for a missing file, a folder
+// or an armed FailFileTime.
+Bool FileTime(const Filename& name, Int64* modified);
 
 // A folder listing: one folder's entries sorted by name in byte order, folders and files
 // alike, "." and ".." left out; a missing folder lists nothing. GetFilename answers the

@@ -1,5 +1,6 @@
 // Files and folder listings on the real file system (std::filesystem, never throwing).
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -104,6 +105,17 @@ Bool KillFile(const Filename& name) {
   const fs::file_status st = fs::symlink_status(p, ec);
   if (ec || !fs::exists(st) || fs::is_directory(st)) return false;
   return fs::remove(p, ec) && !ec;
+}
+
+Bool FileTime(const Filename& name, Int64* modified) {
+  const std::string p = PathText(name);
+  if (p.empty() || modified == nullptr || Host::Get().faults.FileTimeFails(name)) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
+  const fs::file_time_type t = fs::last_write_time(p, ec);
+  if (ec) return false;
+  *modified = static_cast<Int64>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+  return true;
 }
 
 BrowseFiles* NewBrowseFiles() {

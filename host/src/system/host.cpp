@@ -43,6 +43,11 @@ Bool Faults::Hit(hostsdk::FaultKind kind) {
   return --c.countdown == 0;  // fails once, on the Nth call
 }
 
+Bool Faults::Pending(hostsdk::FaultKind kind) const {
+  const auto k = static_cast<int>(kind);
+  return k >= 0 && k < static_cast<int>(hostsdk::FaultKind::COUNT) && counters_[k].countdown > 0;
+}
+
 Bool Faults::ParameterReadFails(UInt64 uid, Int32 id) const {
   for (const ParamFault& f : paramReads_)
     if (f.id == id && (f.uid == 0 || f.uid == uid)) return true;

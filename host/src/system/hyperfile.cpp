@@ -493,6 +493,11 @@ class HyperFileImpl final : public HyperFile {
 
   Bool Close() override {
     Bool ok = !failed_;
+    if (mode_ != Mode::CLOSED && ok && Host::Get().faults.FileCloseFails(path_)) {
+      error_ = PathText(path_) + ": cannot be closed (fault)";
+      ok = false;
+      ShowError();
+    }
     if (mode_ == Mode::WRITE && ok) {
       ok = CommitFileBytes(path_, bytes_, error_);
       if (!ok) ShowError();
@@ -507,6 +512,12 @@ class HyperFileImpl final : public HyperFile {
 
   Bool WriteContainer(const BaseContainer& bc) override {
     if (mode_ != Mode::WRITE || failed_) return false;
+    if (Host::Get().faults.FileWriteFails(path_)) {
+      error_ = PathText(path_) + ": cannot be written (fault)";
+      failed_ = true;
+      ShowError();
+      return false;
+    }
     const size_t mark = bytes_.size();
     Writer w(bytes_);
     std::string why;
@@ -622,7 +633,11 @@ Bool EncodeHyperFile(Int32 ident, const BaseContainer& bc, std::vector<unsigned 
   return true;
 }
 
-Bool DecodeHyperFile(const unsigned char* data, size_t size, Int32 ident, BaseContainer* bc, std::string* error) {
+namespace {
+
+// The header and the first container; with `trailing` null the container must end the data.
+Bool DecodeFront(const unsigned char* data, size_t size, Int32 ident, BaseContainer* bc, size_t* trailing,
+                 std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error != nullptr) *error = why;
     return false;
@@ -633,11 +648,21 @@ Bool DecodeHyperFile(const unsigned char* data, size_t size, Int32 ident, BaseCo
   Reader r(data, size, 0);
   BaseContainer read;
   if (!CheckHeader(r, ident) || !DecodeContainer(r, read, 1)) return fail(r.Error());
-  if (r.Left() != 0) return fail(std::to_string(r.Left()) + " unexpected bytes after the container");
+  if (trailing != nullptr) {
+    *trailing = r.Left();
+  } else if (r.Left() != 0) {
+    return fail(std::to_string(r.Left()) + " unexpected bytes after the container");
+  }
   const Int32 id = bc->GetId();
   *bc = std::move(read);
   bc->SetId(id);
   return true;
+}
+
+}  // namespace
+
+Bool DecodeHyperFile(const unsigned char* data, size_t size, Int32 ident, BaseContainer* bc, std::string* error) {
+  return DecodeFront(data, size, ident, bc, nullptr, error);
 }
 
 Bool WriteHyperFile(const Filename& path, Int32 ident, const BaseContainer& bc, std::string* error) {
@@ -665,6 +690,22 @@ Bool ReadHyperFile(const Filename& path, Int32 ident, BaseContainer* bc, std::st
     if (error != nullptr) *error = PathText(path) + ": " + why;
     return false;
   }
+  return true;
+}
+
+Bool ReadHyperFileFront(const Filename& path, Int32 ident, BaseContainer* bc, size_t* trailing, std::string* error) {
+  std::vector<unsigned char> bytes;
+  std::string why;
+  size_t left = 0;
+  if (!ReadFileBytes(path, bytes, why)) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  if (!DecodeFront(bytes.data(), bytes.size(), ident, bc, &left, &why)) {
+    if (error != nullptr) *error = PathText(path) + ": " + why;
+    return false;
+  }
+  if (trailing != nullptr) *trailing = left;
   return true;
 }
 

@@ -134,6 +134,7 @@ const hostsdk::HostTable kTable = {
     .GeFCreateDir = &CreateFolder,
     .GeFCopyFile = &CopyFile,
     .GeFKill = &Kill,
+    .GeGetFileTime = &FileTime,
     .GetWorldPluginData = &GetWorldData,
     .SetWorldPluginData = &SetWorldData,
     .QuestionDialog = &AskQuestion,

@@ -23,6 +23,9 @@ Bool GeFCreateDir(const Filename& name);
 Bool GeFCopyFile(const Filename& source, const Filename& dest, Int32 flags);
 // Deletes one file.
 Bool GeFKill(const Filename& name, Int32 flags = 0);
+// The time a file was last written, in nanoseconds of the host's clock; false (and *modified
+// untouched) when there is no such file or its time cannot be read.
+Bool GeGetFileTime(const Filename& name, Int64* modified);
 
 // World plug-in data: the stored container itself, or null when there is none.
 BaseContainer* GetWorldPluginData(Int32 id);

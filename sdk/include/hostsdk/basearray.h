@@ -71,6 +71,12 @@ class BaseArray {
     count_ = src.count_;
     return true;
   }
+  // Exchanges the contents with b; never fails.
+  void Swap(BaseArray& b) noexcept {
+    std::swap(data_, b.data_);
+    std::swap(count_, b.count_);
+    std::swap(cap_, b.cap_);
+  }
   // Destroys the elements (last first) and frees the memory.
   void Reset() {
     Flush();

@@ -14,7 +14,7 @@
 
 namespace hostsdk {
 
-constexpr UInt32 kTableVersion = 2;  // 2: C4DAtom::IsInstanceOf
+constexpr UInt32 kTableVersion = 3;  // 2: C4DAtom::IsInstanceOf; 3: GeGetFileTime
 
 // c4d_main(action, p1, p2, p3) actions:
 //   INIT: p1 = const HostTable*, p2 = const String* (the module's folder); answers 1, or 0 on a table mismatch.
@@ -91,6 +91,7 @@ struct HostTable {
   Bool (*GeFCreateDir)(const Filename& name);
   Bool (*GeFCopyFile)(const Filename& source, const Filename& dest, Int32 flags);
   Bool (*GeFKill)(const Filename& name, Int32 flags);
+  Bool (*GeGetFileTime)(const Filename& name, Int64* modified);
   BaseContainer* (*GetWorldPluginData)(Int32 id);
   Bool (*SetWorldPluginData)(Int32 id, const BaseContainer& bc, Bool add);
 
