@@ -56,6 +56,9 @@ constexpr Float kOvershootPullRampShare = 0.5;  // the pull ramp grows at half t
 // A movement below the dead zone counts as none; a shrink beyond the threshold ends a movement.
 constexpr Float kOvershootDeadZoneAngle = 0.01;  // radians
 constexpr Float kOvershootDeadZonePosition = 1.0;
+// The input's own spring slows down when it moves less than in the last step by more than this;
+// below it is rounding (on a steady input it moves by the same step up to the last bits).
+constexpr Float kOvershootSlowingTolerance = 1e-9;
 constexpr Float kOvershootThresholdAngle = 0.001;
 constexpr Float kOvershootThresholdPosition = 0.025;
 

@@ -58,15 +58,18 @@ constexpr Int32 ZOOM_OVERSHOOT_BLOCK = 30062;    // value in x
 constexpr Int32 FOCUS_OVERSHOOT_BLOCK = 30102;   // value in x
 
 // Overshoot block members: offsets from the base (base + 0 and base + 3 are no members).
-constexpr Int32 OVERSHOOT_CURRENT = 1;      // Vector: the follower's output of the last step
-constexpr Int32 OVERSHOOT_LAST_TARGET = 2;  // Vector: the last target (angles: unwrapped)
-constexpr Int32 OVERSHOOT_BOOST = 4;        // Float: added to both gains
-constexpr Int32 OVERSHOOT_PULL_RAMP = 5;    // Float: grows while the target is still
-constexpr Int32 OVERSHOOT_KEEP_RAMP = 6;    // Float: grows while the target is still
-constexpr Int32 OVERSHOOT_MOVING = 7;       // Bool
-constexpr Int32 OVERSHOOT_VELOCITY = 8;     // Vector (a reset stores the Float 0.0, read as the zero vector)
-constexpr Int32 OVERSHOOT_LAST_MOVE = 9;    // Float: the raw distance the target moved last step
-constexpr Int32 OVERSHOOT_IMPULSE = 10;     // Float: only ever set to 0
+constexpr Int32 OVERSHOOT_CURRENT = 1;         // Vector: the follower's output of the last step
+constexpr Int32 OVERSHOOT_LAST_TARGET = 2;     // Vector: the last target (angles: unwrapped)
+constexpr Int32 OVERSHOOT_BOOST = 4;           // Float: added to both gains
+constexpr Int32 OVERSHOOT_PULL_RAMP = 5;       // Float: grows while the target is still
+constexpr Int32 OVERSHOOT_KEEP_RAMP = 6;       // Float: grows while the target is still
+constexpr Int32 OVERSHOOT_MOVING = 7;          // Bool
+constexpr Int32 OVERSHOOT_VELOCITY = 8;        // Vector (a reset stores the Float 0.0, read as the zero vector)
+constexpr Int32 OVERSHOOT_LAST_MOVE = 9;       // Float: the raw movement the last step decided from
+constexpr Int32 OVERSHOOT_IMPULSE = 10;        // Float: only ever set to 0
+constexpr Int32 OVERSHOOT_INPUT_CURRENT = 11;  // Vector: the input's own spring, current (angles: unwrapped)
+constexpr Int32 OVERSHOOT_INPUT_ENERGY = 12;   // Vector: the input's own spring, energy
+constexpr Int32 OVERSHOOT_INPUT_MOVE = 13;     // Float: the input's own spring, its movement in the last step
 
 // Kinds of overshoot block, as the reset takes them.
 constexpr Int32 BLOCK_KIND_ANGLE = 10036;

@@ -20,6 +20,16 @@ constexpr Int32 TAG_PLUGIN_ID = 1039736;
 // replayed noise clocks, CLOCK_STEP and SHAKE_SPRING_BYPASS as they stand.
 enum class ResetForm : Int32 { FULL, JUMP };
 
+// What a calculator's spring follows, handed to the overshoot follower: the spring's target (the
+// input camera's value or the look-at aim; angles unwrapped, radians), its coefficients and its
+// energy after this step (where the follower's copy of the spring starts when it has none yet).
+struct FollowedInput {
+  Vector value;
+  Float lag = 0.0;
+  Float decay = 0.0;
+  Vector energy;
+};
+
 class VorbinCamClass : public TagData {
  public:
   // A zero-filled, constructed object from the host's allocator, or null when memory runs out
@@ -140,7 +150,12 @@ class VorbinCamClass : public TagData {
                               ResetForm form = ResetForm::FULL);
   // One step of the follower on the overshoot block at `base` of `data` (reset before its first
   // step). Angle blocks also write the other rotation block. Returns the followed value.
-  virtual Vector Overshoot(Vector target, Float amount, Float fade, BaseContainer* data, Int32 base, Bool isAngle);
+  // `input`, when given, is what the calculator's spring follows: whether the target moves is then
+  // decided with a copy of that spring that follows the input on its own (see overshoot.cpp).
+  // Without it, or while the block has no copy yet (a container saved before blocks kept one),
+  // from the movement of `target` alone.
+  virtual Vector Overshoot(Vector target, Float amount, Float fade, BaseContainer* data, Int32 base, Bool isAngle,
+                           const FollowedInput* input = nullptr);
   // The step's focus distance: the distance to focusObject (from cameraPosition) or targetDistance,
   // followed through a spring and the focus overshoot block, plus the focus drift. Reads and
   // writes only the focus state of `data`.

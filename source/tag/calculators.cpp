@@ -39,8 +39,9 @@ Float FollowLensValue(VorbinCamClass& vc, BaseContainer* data, Int32 energyId, I
   vc.PosSmoothing(smoothing, lag, decay);
   const Float newEnergy = vc.SpringFloatEnergy(lag, decay, energy, current, target);
   const Float followed = vc.SpringFloatCurrent(lag, decay, energy, current, target);
+  const FollowedInput input{Vector(target, 0.0, 0.0), lag, decay, Vector(newEnergy, 0.0, 0.0)};
   const Float out =
-      vc.Overshoot(Vector(followed, 0.0, 0.0), overshootAmount, overshootFade, data, overshootBlock, false).x;
+      vc.Overshoot(Vector(followed, 0.0, 0.0), overshootAmount, overshootFade, data, overshootBlock, false, &input).x;
   data->SetFloat(energyId, newEnergy);
   data->SetFloat(currentId, out);
   return out;
@@ -123,7 +124,8 @@ Vector VorbinCamClass::CalculatePosition(Float smoothing, Float timeOffset, Base
   PosSmoothing(smoothing, lag, decay);
   const Vector followed = SpringCurrent(lag, decay, energy, current, target);
   const Vector newEnergy = SpringEnergy(lag, decay, energy, current, target);
-  const Vector out = Overshoot(followed, overshootAmount, overshootFade, data, POS_OVERSHOOT_BLOCK, false);
+  const FollowedInput input{target, lag, decay, newEnergy};
+  const Vector out = Overshoot(followed, overshootAmount, overshootFade, data, POS_OVERSHOOT_BLOCK, false, &input);
   data->SetVector(POS_CURRENT, out);
   data->SetVector(POS_ENERGY, newEnergy);
   return out + shake;
@@ -197,8 +199,9 @@ Vector VorbinCamClass::CalculateRotation(BaseContainer* data, BaseObject* target
       aim.z = 0.0;
       newEnergy = SpringEnergy(lag, decay, energy, current, aim);
       const Vector followed = SpringCurrent(lag, decay, energy, current, aim);
+      const FollowedInput input{aim, lag, decay, newEnergy};
       const Vector over =
-          Overshoot(followed, lookAtOvershootAmount, lookAtOvershootFade, data, TARGET_OVERSHOOT_BLOCK, true);
+          Overshoot(followed, lookAtOvershootAmount, lookAtOvershootFade, data, TARGET_OVERSHOOT_BLOCK, true, &input);
       out = GetOptimalAngle(followed, over, kOrder);
     }
   } else if (startFrame) {
@@ -212,7 +215,8 @@ Vector VorbinCamClass::CalculateRotation(BaseContainer* data, BaseObject* target
     RotSmoothing(smoothing, lag, decay);
     newEnergy = SpringEnergy(lag, decay, energy, current, aim);
     const Vector followed = SpringCurrent(lag, decay, energy, current, aim);
-    const Vector over = Overshoot(followed, overshootAmount, overshootFade, data, ROT_OVERSHOOT_BLOCK, true);
+    const FollowedInput input{aim, lag, decay, newEnergy};
+    const Vector over = Overshoot(followed, overshootAmount, overshootFade, data, ROT_OVERSHOOT_BLOCK, true, &input);
     out = GetOptimalAngle(followed, over, kOrder);
     data->SetVector(ROT_REFERENCE, out);
   }

@@ -35,6 +35,9 @@ void VorbinCamClass::SetContainersEmpty(Int32 base, BaseContainer* data, Int32 k
   // Stored as a Float on purpose: it reads back as the zero vector.
   data->SetFloat(base + OVERSHOOT_VELOCITY, 0.0);
   data->SetBool(base + OVERSHOOT_MOVING, false);
+  data->SetVector(base + OVERSHOOT_INPUT_CURRENT, start);
+  data->SetVector(base + OVERSHOOT_INPUT_ENERGY, Vector());
+  data->SetFloat(base + OVERSHOOT_INPUT_MOVE, 0.0);
 }
 
 void VorbinCamClass::SetToFrameZero(BaseContainer* data, BaseObject* camera, BaseDocument* doc, ResetForm form) {

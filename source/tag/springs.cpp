@@ -32,11 +32,22 @@ Float VorbinCamClass::SpringFloatCurrent(Float lag, Float decay, Float energy, F
 
 namespace {
 
+// The curves map 0..1; past their ends the mapping runs on along a straight line, which gives a
+// lag or decay above 1 and a spring that grows without bound. The interface allows smoothing
+// values above 1 (up to 10000 %), so each smoothing takes its value clamped to 0..1. Inside the
+// range the value passes untouched; a NaN passes too and is the caller's to guard.
+Float ClampSmoothing(Float smoothing) {
+  if (smoothing < 0.0) return 0.0;
+  if (smoothing > 1.0) return 1.0;
+  return smoothing;
+}
+
 // Position and rotation smoothing share one recipe: the smoothing is shaped by the entry
 // curve, then mapped onto lag and decay through a coefficient curve each. Every mapping gets
 // a curve of its own, built just before it; a failed allocation leaves the outputs not yet
 // written as the caller set them.
 void FollowSmoothing(VorbinCamClass& tag, Float smoothing, Float& lag, Float& decay) {
+  smoothing = ClampSmoothing(smoothing);
   Float shaped;
   {
     AutoAlloc<SplineData> entry;
@@ -64,6 +75,7 @@ void VorbinCamClass::RotSmoothing(Float smoothing, Float& lag, Float& decay) {
 }
 
 void VorbinCamClass::PosShakeSmoothing(Float smoothing, Float& lag, Float& decay) {
+  smoothing = ClampSmoothing(smoothing);
   {
     AutoAlloc<SplineData> curve;
     if (!BuildEasingCurve(curve, engine::kShakeSmoothingCurve)) return;

@@ -3,6 +3,7 @@
 vc_test(motion_examples_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/motion_golden_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/motion_repeat_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/motion_sweep_test.cpp
   LIBS vchost_scene vorbincam_core host)
 target_include_directories(motion_examples_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/module)
 target_compile_definitions(motion_examples_tests PRIVATE VC_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")

@@ -3,7 +3,9 @@
 // overshoot is switched off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,29 +36,9 @@ class Example : public ExampleTest {
     return v.GetFloat();
   }
 
-  BaseContainer* data = nullptr;
-};
-
-// Changing the engine's arithmetic changes these values on purpose; a change nobody meant is a
-// fault. The same values hold at -O0, at -O2 and under the sanitizers (no fused multiply-add).
-// Handheld: shake, drifts, smoothing and overshoot; jolt: interval and custom jolts; look-at:
-// the aim at a moving target with the focus on it.
-constexpr UInt64 kHandheldGolden = 0x235860AB57AFF793ull;
-constexpr UInt64 kJoltGolden = 0x7480A0F475D852FDull;
-constexpr UInt64 kLookAtGolden = 0x7CDF18DC5EAFB5CDull;
-
-TEST_F(Example, MotionMatchesTheGoldenHashes) {
-  struct Case {
-    const char* example;
-    UInt64 golden;
-  } const cases[] = {
-      {"handheld.json", kHandheldGolden},
-      {"jolt.json", kJoltGolden},
-      {"lookat.json", kLookAtGolden},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.example);
-    Load(c.example);
+  // Plays the loaded example's range and compares the hash of every frame's matrix and lens
+  // values with `golden`, printing the hash on a mismatch.
+  void ExpectHash(UInt64 golden, const char* what) {
     Fnv1a h;
     for (Int32 f = FirstFrame(); f <= LastFrame(); ++f) {
       ASSERT_TRUE(host::EvaluateFrame(doc, f));
@@ -70,7 +52,70 @@ TEST_F(Example, MotionMatchesTheGoldenHashes) {
     }
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llXull", static_cast<unsigned long long>(h.Get()));
-    EXPECT_EQ(h.Get(), c.golden) << c.example << " motion hash: " << text;
+    EXPECT_EQ(h.Get(), golden) << what << " motion hash: " << text;
+  }
+
+  BaseContainer* data = nullptr;
+};
+
+// Changing the engine's arithmetic changes these values on purpose; a change nobody meant is a
+// fault. The same values hold at -O0, at -O2 and under the sanitizers (no fused multiply-add).
+// Handheld: shake, drifts, smoothing and overshoot; jolt: interval and custom jolts; look-at:
+// the aim at a moving target with the focus on it.
+constexpr UInt64 kHandheldGolden = 0xB03FB8B4DB9B103Bull;
+constexpr UInt64 kJoltGolden = 0xD4B7EF706B8C48DFull;
+constexpr UInt64 kLookAtGolden = 0xDB8ADEA264A5D48Dull;
+
+// A tag saved without the follower's input state at frame 20 of a dolly of about 15 units a
+// frame: its first step decides the old way, and the follow strays by less than two frames of
+// the dolly, then eases back onto the play it was saved from, within kOldStateGap from
+// kOldStateBackBy on.
+constexpr Float kOldStateEarlyGap = 30.0;
+constexpr Float kOldStateGap = 1.0;
+constexpr Int32 kOldStateBackBy = 60;
+
+TEST_F(Example, MotionMatchesTheGoldenHashes) {
+  struct Case {
+    const char* example;
+    UInt64 golden;
+  } const cases[] = {
+      {"handheld.json", kHandheldGolden},
+      {"jolt.json", kJoltGolden},
+      {"lookat.json", kLookAtGolden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    Load(c.example);
+    ExpectHash(c.golden, c.example);
+  }
+}
+
+// Where the follow of a moving input and the start of the focus drift play no part, the motion is
+// what it has always been, bit for bit: a still input camera, and a moving one with every
+// overshoot 0, each with the focus drift off. These hashes are the motion before either changed.
+constexpr UInt64 kStillInputGolden = 0xBFF44F84A1DAB26Dull;
+constexpr UInt64 kNoOvershootGolden = 0x26F3075B3974A728ull;
+
+TEST_F(Example, AStillInputAndNoOvershootMoveAsTheyAlwaysHave) {
+  struct Case {
+    const char* what;
+    Bool still;
+    UInt64 golden;
+  } const cases[] = {
+      {"still input", true, kStillInputGolden},
+      {"no overshoot", false, kNoOvershootGolden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load("handheld.json");
+    data->SetBool(ENABLE_FOCUS, false);
+    if (c.still) {
+      while (CTrack* t = input->GetFirstCTrack()) CTrack::Free(t);
+    } else {
+      for (Int32 id : {INITIAL_POS_OVERSHOOT, INITIAL_ROT_OVERSHOOT, OVERSHOOT_TARGET, OVERSHOOT_ZOOM, OVERSHOOT_FOCUS})
+        data->SetFloat(id, 0.0);
+    }
+    ExpectHash(c.golden, c.what);
   }
 }
 
@@ -116,6 +161,39 @@ TEST_F(Example, CopiedAndReloadedTagsGoOnAsTheOriginal) {
     }
     if (HasFailure()) return;
   }
+}
+
+// A tag saved mid-play before the overshoot blocks kept the copy of their input's spring has none
+// of those entries: it plays on and comes back onto the play it was saved from; a jump resets it
+// onto exactly the same motion.
+TEST_F(Example, ATagSavedWithoutTheFollowersInputStatePlaysOn) {
+  Load("jolt.json");
+  for (Int32 f = FirstFrame(); f <= 20; ++f) ASSERT_TRUE(host::EvaluateFrame(doc, f));
+  BaseDocument* old = host::CloneDocument(doc);
+  ASSERT_NE(old, nullptr);
+  std::string error;
+  BaseObject* oldCamera = vchost::ObjectIndex(old, {}).Find("VorbinCam", &error);
+  ASSERT_NE(oldCamera, nullptr) << error;
+  BaseContainer* oldData = oldCamera->GetTag(TAG_PLUGIN_ID)->GetDataInstance();
+  for (Int32 base : {ROT_OVERSHOOT_BLOCK, POS_OVERSHOOT_BLOCK, TARGET_OVERSHOOT_BLOCK, ZOOM_OVERSHOOT_BLOCK,
+                     FOCUS_OVERSHOOT_BLOCK}) {
+    for (Int32 member : {OVERSHOOT_INPUT_CURRENT, OVERSHOOT_INPUT_ENERGY, OVERSHOOT_INPUT_MOVE}) {
+      ASSERT_NE(oldData->GetDataPointer(base + member), nullptr);
+      oldData->RemoveData(base + member);
+    }
+  }
+
+  for (Int32 f = 21; f <= LastFrame(); ++f) {
+    ASSERT_TRUE(host::EvaluateFrame(doc, f));
+    ASSERT_TRUE(host::EvaluateFrame(old, f));
+    const Vector gap = oldCamera->GetMg().off - camera->GetMg().off;
+    ASSERT_TRUE(std::isfinite(gap.GetLength())) << f;
+    EXPECT_LT(gap.GetLength(), f >= kOldStateBackBy ? kOldStateGap : kOldStateEarlyGap) << f;
+    EXPECT_NEAR(Lens(oldCamera, CAMERA_FOCUS_DISTANCE), Lens(camera, CAMERA_FOCUS_DISTANCE), kOldStateGap) << f;
+  }
+  ASSERT_TRUE(host::EvaluateFrame(doc, 120));
+  ASSERT_TRUE(host::EvaluateFrame(old, 120));
+  EXPECT_TRUE(oldCamera->GetMg() == camera->GetMg());
 }
 
 // What the camera follows once every procedural part is off.

@@ -7,6 +7,7 @@
 
 #include "example_scene.h"
 #include "module_fixture.h"
+#include "tag/Bakes.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
 
@@ -22,6 +23,8 @@ struct Frame {
 
 // Frames of a short play: the jolt on the first frame of "jolt-at-0" is still live after them.
 constexpr Int32 kShortPlay = 5;
+// A baked position is a key value: the matrix built from it again differs by rounding only.
+constexpr Float kBakedTolerance = 1e-9;
 // The frame from which a play switches the look-at on.
 constexpr Int32 kLookAtOnFrame = 20;
 
@@ -97,6 +100,26 @@ TEST_F(RepeatedPlay, ALookAtSwitchedOnDuringThePlayStartsAlikeInEveryPlay) {
   };
   const std::vector<Frame> first = play();
   ExpectSame(first, play(), "second play");
+}
+
+// Both bakes start from a reset too: baked after a play that stopped while a jolt was live, the
+// camera moves as in a fresh play.
+TEST_F(RepeatedPlay, ABakeAfterAPlayStoppedMidJoltMovesAsAFreshPlay) {
+  ASSERT_NO_FATAL_FAILURE(LoadCase("jolt-at-0"));
+  const std::vector<Frame> fresh = Play();
+  for (Int32 button : {QUICK_BAKE, BRUTE_FORCE_BAKE}) {
+    SCOPED_TRACE(button == QUICK_BAKE ? "quick bake" : "brute force bake");
+    Play(First() + kShortPlay);
+    ASSERT_TRUE(host::UserPressButton(tag, DescID(button)));
+    ASSERT_TRUE(tag->GetData().GetBool(BAKED));
+    const std::vector<Frame> baked = Play();
+    ASSERT_EQ(baked.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      const Float gap = (baked[i].mg.off - fresh[i].mg.off).GetLength();
+      ASSERT_LT(gap, kBakedTolerance) << "frame " << First() + static_cast<Int32>(i);
+    }
+    ASSERT_TRUE(host::UserPressButton(tag, DescID(UNBAKE)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RepeatedPlay,

@@ -3,8 +3,6 @@
 
 namespace {
 
-// Above the curves' range the coefficients come from the mapping's straight line.
-constexpr Float kLineTolerance = 1e-12;
 // Marks an output that an operation must leave alone.
 constexpr Float kUntouched = -123.0;
 
@@ -58,14 +56,28 @@ TEST_F(EngineTest, SmoothingAtTheEndsOfTheRangeIsExact) {
   }
 }
 
-TEST_F(EngineTest, SmoothingAboveOneFollowsTheStraightLine) {
-  Float lag = 0.0, decay = 0.0;
-  tag().PosSmoothing(1.5, lag, decay);
-  EXPECT_NEAR(lag, 0.95 * 1.5, kLineTolerance);
-  EXPECT_NEAR(decay, 0.15 + 0.85 * 1.5, kLineTolerance);
-  tag().PosShakeSmoothing(1.5, lag, decay);
-  EXPECT_NEAR(lag, 0.95 * 1.5, kLineTolerance);
-  EXPECT_NEAR(decay, 0.25 * 1.5, kLineTolerance);
+// The interface allows smoothing values above 1 (and a typed value may be below 0): each
+// smoothing acts as at the nearer end of 0..1, where its curves end, instead of running on
+// along the straight line to a lag or decay past 1.
+TEST_F(EngineTest, SmoothingOutsideTheRangeActsAsItsNearerEnd) {
+  for (SmoothingOp op :
+       {&VorbinCamClass::PosSmoothing, &VorbinCamClass::RotSmoothing, &VorbinCamClass::PosShakeSmoothing}) {
+    Float lag0 = kUntouched, decay0 = kUntouched, lag1 = kUntouched, decay1 = kUntouched;
+    (tag().*op)(0.0, lag0, decay0);
+    (tag().*op)(1.0, lag1, decay1);
+    for (Float s : {1.0 + 1e-9, 1.5, 5.0, 100.0}) {
+      Float lag = kUntouched, decay = kUntouched;
+      (tag().*op)(s, lag, decay);
+      EXPECT_EQ(lag, lag1) << s;
+      EXPECT_EQ(decay, decay1) << s;
+    }
+    for (Float s : {-1e-9, -0.5, -100.0}) {
+      Float lag = kUntouched, decay = kUntouched;
+      (tag().*op)(s, lag, decay);
+      EXPECT_EQ(lag, lag0) << s;
+      EXPECT_EQ(decay, decay0) << s;
+    }
+  }
 }
 
 TEST_F(EngineTest, SmoothingFollowsItsCurvesInsideTheRange) {
