@@ -47,6 +47,9 @@ void VorbinCamClass::SetToFrameZero(BaseContainer* data, BaseObject* camera, Bas
 
   // Clear the state. After a jump the replayed clocks and the shake bypass must survive.
   if (full) {
+    // The trigger cache too: the step rebuilds it from the text of the first frame, so a keyed
+    // text that a play emptied (the placeholder) and refilled later plays alike every time.
+    joltTriggers.Reset();
     data->SetFloat(CLOCK_STEP, 0.0);
     data->SetBool(SHAKE_SPRING_BYPASS, false);
     engine::ClearState(*data, engine::kNoiseClocks, engine::CLEAR_RESET);

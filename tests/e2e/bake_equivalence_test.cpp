@@ -216,6 +216,15 @@ constexpr Setting kSettings[] = {
        t.tag->GetDataInstance()->SetString(JOLT_CUSTOM_TRIGGER, String(""));
        KeyTag(t, JOLT_CUSTOM_TRIGGER, {{0, GeData("60,110")}, {30, GeData("45,100")}, {70, GeData("90")}});
      }},
+    // A key back to the placeholder empties the list; the next play still starts from the text
+    // of its first frame, not from the list the last play built after it.
+    {"keyed_trigger_text_through_the_placeholder", "jolt.json",
+     [](BakeEquivalence& t) {
+       t.vc->joltTriggers.Reset();
+       t.tag->GetDataInstance()->SetString(JOLT_CUSTOM_TRIGGER, String(""));
+       KeyTag(t, JOLT_CUSTOM_TRIGGER,
+              {{0, GeData("10,20")}, {30, GeData("Numbers seperated by commas")}, {70, GeData("90")}});
+     }},
     {"jolt_at_the_first_frame", "jolt.json",
      [](BakeEquivalence& t) { t.tag->GetDataInstance()->SetString(JOLT_CUSTOM_TRIGGER, String("0,1,2")); }},
     // The host applies a data key's data: the seed of the key in effect, not the curve's value.
