@@ -60,3 +60,16 @@ Filename UserPresetFolder();
 // folder that is missing (a drive not mounted) stays recorded, to be used again once it is back.
 // Folders that cannot be created are not reported: the result may then not exist.
 Filename FindOrCreateUserPresetFolder(Bool keepRecorded = false);
+
+// What a preset operation could not do, named in one message: files (not copied) and folders
+// (not listed), each list after its heading.
+struct FailureReport {
+  String files;
+  String folders;
+
+  // Appends `name` to `list`, comma separated.
+  static void Add(String& list, const String& name);
+  Bool IsEmpty() const { return files.IsEmpty() && folders.IsEmpty(); }
+  // One message dialog, a line for each list that names something; none when both are empty.
+  void Show(const char* filesHeading, const char* foldersHeading) const;
+};

@@ -13,26 +13,6 @@ namespace {
 constexpr const char* kNotImported = "These presets could not be imported: ";
 constexpr const char* kNotListed = "These import folders could not be read: ";
 
-// The names of what went wrong, for the one message of a run.
-struct ImportReport {
-  String files;
-  String folders;
-
-  static void Add(String& list, const String& name) {
-    if (!list.IsEmpty()) list += String(", ");
-    list += name;
-  }
-  void Show() const {
-    String message;
-    if (!files.IsEmpty()) message = String(kNotImported) + files;
-    if (!folders.IsEmpty()) {
-      if (!message.IsEmpty()) message += String("\n");
-      message += String(kNotListed) + folders;
-    }
-    if (!message.IsEmpty()) MessageDialog(message);
-  }
-};
-
 enum class Lookup { FOUND, NONE, UNLISTED };
 
 // The first entry of `folder` whose match name is `match`: a subfolder when `wantFolder`, else
@@ -102,11 +82,11 @@ void VorbinCamClass::ImportUserPresets() {
   const Filename imports = PresetImportFolder();
   const Filename root = BuiltInPresetRoot();
   const Filename user = UserPresetFolder();
-  ImportReport report;
+  FailureReport report;
   AutoAlloc<BrowseFiles> bf;
   if (bf == nullptr) {
-    if (GeFExist(imports, true)) ImportReport::Add(report.folders, imports.GetString());
-    report.Show();
+    if (GeFExist(imports, true)) FailureReport::Add(report.folders, imports.GetString());
+    report.Show(kNotImported, kNotListed);
     return;
   }
   bf->Init(imports, BROWSEFILES_FLAG_2);
@@ -120,9 +100,9 @@ void VorbinCamClass::ImportUserPresets() {
     if (toUser && user.IsEmpty()) continue;
     const Bool listed = ForEachFile(from, [&](const Filename& f) {
       const Bool done = toUser ? CopyWhenNewer(from + f, user + f) : ImportIntoCategory(root, sub, f, from + f);
-      if (!done) ImportReport::Add(report.files, (sub + f).GetString());
+      if (!done) FailureReport::Add(report.files, (sub + f).GetString());
     });
-    if (!listed) ImportReport::Add(report.folders, from.GetString());
+    if (!listed) FailureReport::Add(report.folders, from.GetString());
   }
-  report.Show();
+  report.Show(kNotImported, kNotListed);
 }

@@ -92,26 +92,17 @@ const PresetPath* SelectedEntry(const VorbinCamClass& vc, Int32 preset, Int32 ca
 // What an export did: how many files went out, and the names of those that did not.
 struct ExportResult {
   Int32 copied = 0;
-  String failed;
-  String unlisted;
+  FailureReport failures;  // files not copied, folders not listed
 
   void Copy(const Filename& from, const Filename& to) {
-    if (GeFCopyFile(from, to, GE_FCOPY_OVERWRITE)) {
+    if (GeFCopyFile(from, to, GE_FCOPY_OVERWRITE))
       ++copied;
-      return;
-    }
-    if (!failed.IsEmpty()) failed += String(", ");
-    failed += from.GetFileString();
+    else
+      FailureReport::Add(failures.files, from.GetFileString());
   }
   // One message naming everything that did not go out; the folder shown once anything did.
   void Report(const Filename& exports) const {
-    String message;
-    if (!failed.IsEmpty()) message = String(kExportFailed) + failed;
-    if (!unlisted.IsEmpty()) {
-      if (!message.IsEmpty()) message += String("\n");
-      message += String(kExportUnlisted) + unlisted;
-    }
-    if (!message.IsEmpty()) MessageDialog(message);
+    failures.Show(kExportFailed, kExportUnlisted);
     if (copied > 0) ShowInFinder(exports, true);
   }
 };
@@ -122,8 +113,7 @@ void CopyPresetFiles(const Filename& from, const Filename& to, ExportResult& res
   if (from.IsEmpty()) return;
   AutoAlloc<BrowseFiles> browse;
   if (browse == nullptr) {
-    if (!result.unlisted.IsEmpty()) result.unlisted += String(", ");
-    result.unlisted += from.GetString();
+    FailureReport::Add(result.failures.folders, from.GetString());
     return;
   }
   browse->Init(from, BROWSEFILES_FLAG_2);

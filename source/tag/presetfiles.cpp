@@ -91,3 +91,18 @@ Filename FindOrCreateUserPresetFolder(Bool keepRecorded) {
   }
   return user;
 }
+
+void FailureReport::Add(String& list, const String& name) {
+  if (!list.IsEmpty()) list += String(", ");
+  list += name;
+}
+
+void FailureReport::Show(const char* filesHeading, const char* foldersHeading) const {
+  String message;
+  if (!files.IsEmpty()) message = String(filesHeading) + files;
+  if (!folders.IsEmpty()) {
+    if (!message.IsEmpty()) message += String("\n");
+    message += String(foldersHeading) + folders;
+  }
+  if (!message.IsEmpty()) MessageDialog(message);
+}
