@@ -1,8 +1,10 @@
 #include "hostsdk/container.h"
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "hostsdk/checked.h"
 #include "hostsdk/nodes.h"
@@ -210,23 +212,45 @@ Bool GeData::operator==(const GeData& b) const {
 // BaseContainer
 //
 // Entries live in insertion order in entries_. Past kLinearLimit entries an open-addressed
-// table (linear probing, Fibonacci hashing) maps an id to its position + 1 (0: free slot);
-// it is kept up to date by every write, so reads never modify the container.
+// table (linear probing) maps an id to its position + 1 (0: free slot); it is kept up to date by
+// every write, so reads never modify the container. The slot is a keyed mix of the id: each
+// container draws its key when it first builds the table, so ids chosen to pile onto one slot
+// (a crafted preset file) cannot be chosen without knowing it. The key travels with the table,
+// so a container indexed on one side of the module boundary reads the same on the other.
 
 namespace {
 
 constexpr size_t kLinearLimit = 8;
 
-inline size_t SlotOf(Int32 id, size_t tableSize) {
-  const UInt32 h = static_cast<UInt32>(id) * 0x9E3779B1u;
-  return static_cast<size_t>(h >> (32 - std::countr_zero(tableSize)));
+// A fresh key per table: a counter run through the splitmix64 finaliser, started from the
+// address space layout and the clock so that another process draws other keys.
+UInt64 NextIndexKey() {
+  static UInt64 state = [] {
+    int local = 0;
+    return static_cast<UInt64>(reinterpret_cast<uintptr_t>(&local)) ^
+           static_cast<UInt64>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<UInt64>(reinterpret_cast<uintptr_t>(&NextIndexKey));
+  }();
+  UInt64 z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return (z ^ (z >> 31)) | 1u;  // never 0, which marks a container without a key yet
+}
+
+// The id mixed with the key by the murmur3 finaliser; the top bits pick the slot.
+inline size_t SlotOf(Int32 id, UInt64 key, size_t tableSize) {
+  UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) ^ key;
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
 }
 
 }  // namespace
 
 BaseContainer::BaseContainer(const BaseContainer& b) = default;
 BaseContainer::BaseContainer(BaseContainer&& b) noexcept
-    : id_(b.id_), entries_(std::move(b.entries_)), index_(std::move(b.index_)) {
+    : id_(b.id_), entries_(std::move(b.entries_)), index_(std::move(b.index_)), indexKey_(b.indexKey_) {
   b.entries_.clear();
   b.index_.clear();
 }
@@ -236,6 +260,7 @@ BaseContainer& BaseContainer::operator=(BaseContainer&& b) noexcept {
     id_ = b.id_;
     entries_ = std::move(b.entries_);
     index_ = std::move(b.index_);
+    indexKey_ = b.indexKey_;
     b.entries_.clear();
     b.index_.clear();
   }
@@ -251,7 +276,7 @@ const GeData* BaseContainer::Find(Int32 id) const {
     return nullptr;
   }
   const size_t mask = index_.size() - 1;
-  for (size_t s = SlotOf(id, index_.size());; s = (s + 1) & mask) {
+  for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
     const Int32 pos = index_[s];
     if (pos == 0) return nullptr;
     const auto& e = entries_[static_cast<size_t>(pos - 1)];
@@ -271,13 +296,14 @@ GeData& BaseContainer::Slot(Int32 id) {
       size_t size = 16;
       while (size < 4 * n) size *= 2;
       index_.assign(size, 0);
+      if (indexKey_ == 0) indexKey_ = NextIndexKey();
       for (size_t k = 0; k < n; ++k) {
-        size_t s = SlotOf(entries_[k].first, size);
+        size_t s = SlotOf(entries_[k].first, indexKey_, size);
         while (index_[s] != 0) s = (s + 1) & (size - 1);
         index_[s] = static_cast<Int32>(k + 1);
       }
     } else {
-      size_t s = SlotOf(id, index_.size());
+      size_t s = SlotOf(id, indexKey_, index_.size());
       while (index_[s] != 0) s = (s + 1) & (index_.size() - 1);
       index_[s] = static_cast<Int32>(n);
     }

@@ -198,4 +198,6 @@ class BaseContainer {
   // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
   // entries, kept up to date by every write: reads stay O(1) and never modify the container.
   mutable std::vector<Int32> index_;
+  // The key of index_'s slot mix, drawn when the table is first built (0: none yet).
+  UInt64 indexKey_ = 0;
 };
