@@ -223,7 +223,8 @@ namespace {
 constexpr size_t kLinearLimit = 8;
 
 // A fresh key per table: a counter run through the splitmix64 finaliser, started from the
-// address space layout and the clock so that another process draws other keys.
+// address space layout and the clock so that another process draws other keys. Odd, as the
+// multiply below needs; never 0, which marks a container without a key yet.
 UInt64 NextIndexKey() {
   static UInt64 state = [] {
     int local = 0;
@@ -234,15 +235,14 @@ UInt64 NextIndexKey() {
   UInt64 z = (state += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return (z ^ (z >> 31)) | 1u;  // never 0, which marks a container without a key yet
+  return (z ^ (z >> 31)) | 1u;
 }
 
-// The id mixed with the key by the murmur3 finaliser; the top bits pick the slot.
+// Multiply-shift with the table's key, the top bits of the 64-bit product picking the slot: for
+// two ids and a key drawn at random the chance that they share a slot is at most 2 in the table
+// size, so no list of ids piles up without knowledge of the key.
 inline size_t SlotOf(Int32 id, UInt64 key, size_t tableSize) {
-  UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) ^ key;
-  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
+  const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
   return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
 }
 
@@ -277,10 +277,9 @@ const GeData* BaseContainer::Find(Int32 id) const {
   }
   const size_t mask = index_.size() - 1;
   for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
-    const Int32 pos = index_[s];
-    if (pos == 0) return nullptr;
-    const auto& e = entries_[static_cast<size_t>(pos - 1)];
-    if (e.first == id) return &e.second;
+    const IndexSlot& slot = index_[s];
+    if (slot.pos == 0) return nullptr;
+    if (slot.id == id) return &entries_[static_cast<size_t>(slot.pos - 1)].second;
   }
 }
 
@@ -295,17 +294,17 @@ GeData& BaseContainer::Slot(Int32 id) {
     if (index_.size() < 2 * n) {
       size_t size = 16;
       while (size < 4 * n) size *= 2;
-      index_.assign(size, 0);
+      index_.assign(size, IndexSlot{});
       if (indexKey_ == 0) indexKey_ = NextIndexKey();
       for (size_t k = 0; k < n; ++k) {
         size_t s = SlotOf(entries_[k].first, indexKey_, size);
-        while (index_[s] != 0) s = (s + 1) & (size - 1);
-        index_[s] = static_cast<Int32>(k + 1);
+        while (index_[s].pos != 0) s = (s + 1) & (size - 1);
+        index_[s] = IndexSlot{entries_[k].first, static_cast<Int32>(k + 1)};
       }
     } else {
       size_t s = SlotOf(id, indexKey_, index_.size());
-      while (index_[s] != 0) s = (s + 1) & (index_.size() - 1);
-      index_[s] = static_cast<Int32>(n);
+      while (index_[s].pos != 0) s = (s + 1) & (index_.size() - 1);
+      index_[s] = IndexSlot{id, static_cast<Int32>(n)};
     }
   }
   return entries_.back().second;

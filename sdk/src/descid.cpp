@@ -2,12 +2,6 @@
 
 #include <cstddef>
 
-const DescLevel& DescID::operator[](Int32 pos) const {
-  static const DescLevel kEmpty;
-  if (pos < 0 || pos >= depth_) return kEmpty;
-  return deep_.empty() ? inline_[pos] : deep_[static_cast<std::size_t>(pos)];
-}
-
 void DescID::PushId(const DescLevel& l) {
   if (deep_.empty() && depth_ < kInlineLevels) {
     inline_[depth_++] = l;

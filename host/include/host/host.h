@@ -169,7 +169,11 @@ struct CommandPlugin {
 
 class Host {
  public:
-  static Host& Get();
+  // Inline: every table call of a step asks for it.
+  static Host& Get() {
+    static Host host;
+    return host;
+  }
 
   Environment env;
   Faults faults;

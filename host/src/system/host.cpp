@@ -141,11 +141,6 @@ void Faults::Reset() { *this = Faults(); }
 // ---------------------------------------------------------------------------
 // Host.
 
-Host& Host::Get() {
-  static Host host;
-  return host;
-}
-
 void Host::Install() { hostsdk::SetTable(&Table()); }
 
 void Host::ForgetModule(const void* module) {

@@ -1,6 +1,7 @@
 // DescLevel and DescID: the address of a parameter, one or more levels deep.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "hostsdk/core.h"
@@ -33,7 +34,11 @@ class DescID {
   Int32 GetDepth() const { return depth_; }
   Bool IsEmpty() const { return depth_ == 0; }
   // A level past the depth reads as the empty level (id 0).
-  const DescLevel& operator[](Int32 pos) const;
+  const DescLevel& operator[](Int32 pos) const {
+    static constexpr DescLevel kEmpty;
+    if (pos < 0 || pos >= depth_) return kEmpty;
+    return deep_.empty() ? inline_[pos] : deep_[static_cast<std::size_t>(pos)];
+  }
   void PushId(const DescLevel& l);
 
   // True when this id's levels start with all levels of `requested` (pos: the depth matched).
