@@ -167,6 +167,17 @@ String String::ToLower() const {
   return r;
 }
 
+Int32 String::CompareIgnoringCase(const String& b) const {
+  const size_t n = std::min(cps_.size(), b.cps_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char32_t x = Lowered(cps_[i]);
+    const char32_t y = Lowered(b.cps_[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (cps_.size() == b.cps_.size()) return 0;
+  return cps_.size() < b.cps_.size() ? -1 : 1;
+}
+
 Bool String::IsEqualIgnoringCase(const String& b) const {
   if (cps_.size() != b.cps_.size()) return false;
   for (size_t i = 0; i < cps_.size(); ++i) {
