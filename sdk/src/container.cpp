@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "hostsdk/checked.h"
 #include "hostsdk/nodes.h"
@@ -32,6 +34,11 @@ enum : size_t {
   kSpline
 };
 
+// GeData::IsPlain names these positions; their copies must be plain bytes.
+static_assert(kNone == 0 && kVector == 4 && kTime == 8 && kLink == 10 && kPriority == 11);
+static_assert(std::is_trivially_copyable_v<Vector> && std::is_trivially_copyable_v<BaseTime> &&
+              std::is_trivially_copyable_v<GeLink> && std::is_trivially_copyable_v<PriorityData>);
+
 }  // namespace
 
 GeData::GeData(Int32 v) : v_(v) {}
@@ -57,10 +64,6 @@ GeData::GeData(Int32 customType, const CustomDataType& data) {
   }
 }
 
-GeData::GeData(const GeData& b) = default;
-GeData::GeData(GeData&& b) noexcept = default;
-GeData& GeData::operator=(const GeData& b) = default;
-GeData& GeData::operator=(GeData&& b) noexcept = default;
 GeData::~GeData() = default;
 
 Int32 GeData::GetType() const {

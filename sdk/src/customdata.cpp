@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "hostsdk/basearray.h"
@@ -64,7 +65,7 @@ bool BeforeKnot(Float x, const CustomSplineKnot& k) { return x < k.vPos.x; }
 void SplineData::Spill() {
   if (!heap_.empty()) return;
   heap_.reserve(2 * kInlineKnots);
-  heap_.assign(inline_, inline_ + count_);
+  heap_.assign(Inline(), Inline() + count_);
   count_ = 0;
 }
 
@@ -72,18 +73,22 @@ Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
   // After the knots of equal x, so repeated inserts keep their order.
   CustomSplineKnot* k = nullptr;
   if (heap_.empty() && count_ < kInlineKnots) {
-    CustomSplineKnot* const at = std::upper_bound(inline_, inline_ + count_, x, BeforeKnot);
-    std::move_backward(at, inline_ + count_, inline_ + count_ + 1);
+    CustomSplineKnot* const first = Inline();
+    CustomSplineKnot* const at = std::upper_bound(first, first + count_, x, BeforeKnot);
+    // The knots after it move up one, into room where no knot was made yet.
+    if (at != first + count_) {
+      new (first + count_) CustomSplineKnot(first[count_ - 1]);
+      std::move_backward(at, first + count_ - 1, first + count_);
+    }
     ++count_;
-    k = at;
+    k = new (at) CustomSplineKnot();
   } else {
     Spill();
     const auto at = std::upper_bound(heap_.begin(), heap_.end(), x, BeforeKnot);
-    k = &*heap_.emplace(at);
+    k = &*heap_.emplace(at);  // a cleared knot
   }
   // Filled in place: a knot assembled on the stack and copied in is read back in 16-byte
   // pieces across the 4-byte store of its flags, which stalls the copy.
-  *k = CustomSplineKnot();
   k->vPos = Vector(x, y, 0.0);
   k->lFlagsSettings = flags;
   return static_cast<Int32>(k - Knots());
@@ -92,7 +97,7 @@ Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
 void SplineData::InsertKnots(const CustomSplineKnot* knots, Int32 count) {
   if (knots == nullptr || count <= 0) return;
   if (heap_.empty() && count_ + count <= kInlineKnots) {
-    std::copy(knots, knots + count, inline_ + count_);
+    std::uninitialized_copy(knots, knots + count, Inline() + count_);
     count_ += count;
   } else {
     Spill();

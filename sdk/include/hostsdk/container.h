@@ -82,6 +82,7 @@ class GeData {
   GeData(const GeLink& link);                            // NOLINT(google-explicit-constructor)
   GeData(Int32 customType, const CustomDataType& data);  // PriorityData or SplineData by type id
 
+  // Inline below: a copy of a number is most of a parameter read.
   GeData(const GeData& b);
   GeData(GeData&& b) noexcept;
   GeData& operator=(const GeData& b);
@@ -118,11 +119,81 @@ class GeData {
 
  private:
   struct Holder;
+  // The order is the one IsPlain and container.cpp's positions name.
   using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>, String, Filename, BaseTime,
                              Boxed<BaseContainer>, GeLink, PriorityData, Boxed<SplineData>>;
   Value v_;
+  // The alternatives with trivial copies and destructors (none, numbers, vectors, times, links,
+  // priorities): a copy between two of them is made in place, without the variant's dispatch.
+  static constexpr Bool IsPlain(size_t k) { return k <= 4 || k == 8 || k == 10 || k == 11; }
+  template <size_t K>
+  void PutPlain(const Value& src) {
+    const auto value = std::get<K>(src);  // src may be v_ itself
+    std::construct_at(&v_, std::in_place_index<K>, value);
+  }
+  void CopyPlain(const Value& src) {
+    switch (src.index()) {
+      case 0:
+        std::construct_at(&v_);
+        break;
+      case 1:
+        PutPlain<1>(src);
+        break;
+      case 2:
+        PutPlain<2>(src);
+        break;
+      case 3:
+        PutPlain<3>(src);
+        break;
+      case 4:
+        PutPlain<4>(src);
+        break;
+      case 8:
+        PutPlain<8>(src);
+        break;
+      case 10:
+        PutPlain<10>(src);
+        break;
+      case 11:
+        PutPlain<11>(src);
+        break;
+      default:
+        break;
+    }
+  }
   friend class BaseContainer;
 };
+
+inline GeData::GeData(const GeData& b) {
+  if (IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = b.v_;
+  }
+}
+inline GeData::GeData(GeData&& b) noexcept {
+  if (IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = std::move(b.v_);
+  }
+}
+inline GeData& GeData::operator=(const GeData& b) {
+  if (IsPlain(v_.index()) && IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = b.v_;
+  }
+  return *this;
+}
+inline GeData& GeData::operator=(GeData&& b) noexcept {
+  if (IsPlain(v_.index()) && IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = std::move(b.v_);
+  }
+  return *this;
+}
 
 class BaseContainer {
  public:

@@ -4,6 +4,8 @@
 // of the module boundary can be copied and freed on the other.
 #pragma once
 
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "hostsdk/core.h"
@@ -46,6 +48,8 @@ struct CustomSplineKnot {
   }
 };
 
+static_assert(std::is_trivially_copyable_v<CustomSplineKnot>);
+
 // An easing curve: knots with tangents; between two knots a cubic Bezier through the knot,
 // knot + right tangent, next knot + left tangent, next knot. A new curve has no knots.
 class SplineData : public CustomDataType {
@@ -80,12 +84,16 @@ class SplineData : public CustomDataType {
   static constexpr Int32 kInlineKnots = 2;
 
  private:
-  CustomSplineKnot* Knots() { return heap_.empty() ? inline_ : heap_.data(); }
-  const CustomSplineKnot* Knots() const { return heap_.empty() ? inline_ : heap_.data(); }
+  CustomSplineKnot* Inline() { return std::launder(reinterpret_cast<CustomSplineKnot*>(inline_)); }
+  const CustomSplineKnot* Inline() const { return std::launder(reinterpret_cast<const CustomSplineKnot*>(inline_)); }
+  CustomSplineKnot* Knots() { return heap_.empty() ? Inline() : heap_.data(); }
+  const CustomSplineKnot* Knots() const { return heap_.empty() ? Inline() : heap_.data(); }
   // Moves the inline knots to the heap, where every knot lives once there are more than fit.
   void Spill();
 
-  CustomSplineKnot inline_[kInlineKnots];
+  // Raw room for the inline knots: a knot is made when it is inserted, so a new curve writes
+  // nothing here (its host allocation is cleared already). Knots are plain bytes to copy.
+  alignas(CustomSplineKnot) unsigned char inline_[kInlineKnots * sizeof(CustomSplineKnot)];
   Int32 count_ = 0;                     // knots in inline_ while heap_ is empty
   std::vector<CustomSplineKnot> heap_;  // all knots once they outgrow inline_
 };
