@@ -386,11 +386,25 @@ BaseList2D* BaseContainer::GetLink(Int32 id, const BaseDocument* doc, Int32 inst
   return d != nullptr ? d->GetLink(doc, instanceOf) : nullptr;
 }
 
-void BaseContainer::SetBool(Int32 id, Bool v) { Slot(id) = GeData(v); }
-void BaseContainer::SetInt32(Int32 id, Int32 v) { Slot(id) = GeData(v); }
-void BaseContainer::SetInt64(Int32 id, Int64 v) { Slot(id) = GeData(v); }
-void BaseContainer::SetFloat(Int32 id, Float v) { Slot(id) = GeData(v); }
-void BaseContainer::SetVector(Int32 id, const Vector& v) { Slot(id) = GeData(v); }
+// A number or a vector over a plain value is written in place, without a temporary GeData.
+template <size_t K, typename T>
+void BaseContainer::SetPlain(Int32 id, const T& v) {
+  GeData& d = Slot(id);
+  if (GeData::IsPlain(d.v_.index())) {
+    std::construct_at(&d.v_, std::in_place_index<K>, v);
+  } else {
+    d.v_.template emplace<K>(v);
+  }
+}
+
+void BaseContainer::SetBool(Int32 id, Bool v) { SetPlain<kInt32>(id, static_cast<Int32>(v ? 1 : 0)); }
+void BaseContainer::SetInt32(Int32 id, Int32 v) { SetPlain<kInt32>(id, v); }
+void BaseContainer::SetInt64(Int32 id, Int64 v) { SetPlain<kInt64>(id, v); }
+void BaseContainer::SetFloat(Int32 id, Float v) { SetPlain<kFloat>(id, v); }
+void BaseContainer::SetVector(Int32 id, const Vector& v) {
+  const Vector copy = v;  // v may be an entry of this container, which Slot can move
+  SetPlain<kVector>(id, copy);
+}
 void BaseContainer::SetMatrix(Int32 id, const Matrix& v) { Slot(id) = GeData(v); }
 void BaseContainer::SetString(Int32 id, const String& v) { Slot(id) = GeData(v); }
 void BaseContainer::SetFilename(Int32 id, const Filename& v) { Slot(id) = GeData(v); }

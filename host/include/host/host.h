@@ -170,7 +170,7 @@ struct CommandPlugin {
 class Host {
  public:
   // Inline: every table call of a step asks for it.
-  static Host& Get() {
+  [[gnu::always_inline]] static Host& Get() {
     static Host host;
     return host;
   }

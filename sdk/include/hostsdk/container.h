@@ -263,6 +263,8 @@ class BaseContainer {
   const GeData* Find(Int32 id) const;
   GeData* FindMutable(Int32 id);
   GeData& Slot(Int32 id);
+  template <size_t K, typename T>
+  void SetPlain(Int32 id, const T& v);
 
   Int32 id_ = 0;
   std::vector<std::pair<Int32, GeData>> entries_;
