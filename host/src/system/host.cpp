@@ -92,14 +92,6 @@ void Faults::Arm(hostsdk::FaultKind kind, Int32 nth) {
   counters_[k].countdown = nth > 0 ? nth : 0;
 }
 
-Bool Faults::Hit(hostsdk::FaultKind kind) {
-  const auto k = static_cast<int>(kind);
-  if (k < 0 || k >= static_cast<int>(hostsdk::FaultKind::COUNT)) return false;
-  Counter& c = counters_[k];
-  if (c.countdown == 0) return false;
-  return --c.countdown == 0;  // fails once, on the Nth call
-}
-
 Bool Faults::ParameterReadFails(UInt64 uid, Int32 id) const {
   for (const ParamFault& f : paramReads_)
     if (f.id == id && (f.uid == 0 || f.uid == uid)) return true;
@@ -115,12 +107,6 @@ Bool Faults::ParameterWriteFails(UInt64 uid, Int32 id) const {
 Bool Faults::DataInstanceFails(UInt64 uid) const {
   for (UInt64 f : dataInstances_)
     if (f == 0 || f == uid) return true;
-  return false;
-}
-
-Bool Faults::ContainerReadFails(Int32 id) const {
-  for (Int32 f : containerReads_)
-    if (f == id) return true;
   return false;
 }
 
