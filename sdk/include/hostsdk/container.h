@@ -92,7 +92,7 @@ class GeData {
   // DA_NIL, DA_LONG, DA_LLONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME, DA_TIME,
   // DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY or CUSTOMDATATYPE_SPLINE.
   Int32 GetType() const;
-  Bool IsNone() const { return GetType() == DA_NIL; }
+  Bool IsNone() const { return v_.index() == 0; }  // GetType() == DA_NIL, asked without the type table
   void SetNone() { *this = GeData(); }
 
   Int32 GetInt32() const;
