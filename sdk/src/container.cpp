@@ -280,9 +280,10 @@ const GeData* BaseContainer::Find(Int32 id) const {
   }
   const size_t mask = index_.size() - 1;
   for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
-    const IndexSlot& slot = index_[s];
-    if (slot.pos == 0) return nullptr;
-    if (slot.id == id) return &entries_[static_cast<size_t>(slot.pos - 1)].second;
+    const Int32 pos = index_[s];
+    if (pos == 0) return nullptr;
+    const auto& e = entries_[static_cast<size_t>(pos - 1)];
+    if (e.first == id) return &e.second;
   }
 }
 
@@ -297,17 +298,17 @@ GeData& BaseContainer::Slot(Int32 id) {
     if (index_.size() < 2 * n) {
       size_t size = 16;
       while (size < 4 * n) size *= 2;
-      index_.assign(size, IndexSlot{});
+      index_.assign(size, 0);
       if (indexKey_ == 0) indexKey_ = NextIndexKey();
       for (size_t k = 0; k < n; ++k) {
         size_t s = SlotOf(entries_[k].first, indexKey_, size);
-        while (index_[s].pos != 0) s = (s + 1) & (size - 1);
-        index_[s] = IndexSlot{entries_[k].first, static_cast<Int32>(k + 1)};
+        while (index_[s] != 0) s = (s + 1) & (size - 1);
+        index_[s] = static_cast<Int32>(k + 1);
       }
     } else {
       size_t s = SlotOf(id, indexKey_, index_.size());
-      while (index_[s].pos != 0) s = (s + 1) & (index_.size() - 1);
-      index_[s] = IndexSlot{id, static_cast<Int32>(n)};
+      while (index_[s] != 0) s = (s + 1) & (index_.size() - 1);
+      index_[s] = static_cast<Int32>(n);
     }
   }
   return entries_.back().second;

@@ -268,14 +268,9 @@ class BaseContainer {
 
   Int32 id_ = 0;
   std::vector<std::pair<Int32, GeData>> entries_;
-  // Open-addressed index into entries_ once there are more than a few entries, kept up to date
-  // by every write: reads stay O(1) and never modify the container. A slot holds the id beside
-  // its position, so a probe compares without reaching into entries_.
-  struct IndexSlot {
-    Int32 id = 0;
-    Int32 pos = 0;  // position in entries_ + 1; 0: a free slot
-  };
-  mutable std::vector<IndexSlot> index_;
+  // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
+  // entries, kept up to date by every write: reads stay O(1) and never modify the container.
+  mutable std::vector<Int32> index_;
   // The key of index_'s slot mix, drawn when the table is first built (0: none yet).
   UInt64 indexKey_ = 0;
 };
