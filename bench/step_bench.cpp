@@ -1,19 +1,25 @@
 // The per-frame step, the scene evaluation and the jump replay on the handheld example.
 //
 //   BM_Step                  ns per VorbinCamMainCode on the example's parameters
-//   BM_StepNoiseAndCurves    the SNoise calls and easing curves (built and evaluated) of one
-//                            step alone, counted from a real step
-//   BM_StepOverNoiseAndCurves  both timed in one run; counter "ratio" = step / noise-and-curves
+//   BM_StepFloor             the step's own SNoise and SplineData::GetPoint calls alone: recorded
+//                            from real steps with their arguments and curves, then replayed
+//   BM_StepOverFloor         both timed in one run; counter "ratio" = step / floor (goal: 2.5 or
+//                            less)
+//   BM_StepAllocations       heap allocations (operator new, malloc, calloc) per step and per
+//                            replayed frame (goals: 5 or fewer, none)
 //   BM_ExecutePasses         ns per frame of the document's evaluation (animation pass + tag)
 //   BM_ReplayPerFrame        RecalculateNoises over 1,000 frames; counter "ns_per_frame"
 //   BM_Jump                  a jump to frame N through Execute (replay, reset, step), N up to
 //                            100,000; the fitted complexity must be O(N)
 //
-// SNoise is counted through the linker's --wrap (see bench/step.cmake); curve allocations
-// through the host table's SplineAllocAllowed; curve evaluations through RangeMapper.
+// SNoise and GetPoint are recorded through the linker's --wrap (see bench/step.cmake), malloc and
+// calloc too; operator new is replaced here.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "example_scene.h"
 #include "host/host.h"
@@ -24,38 +30,77 @@
 
 namespace {
 
-Bool g_counting = false;
-Int64 g_noiseCalls = 0;
-Int64 g_curveAllocs = 0;
-Int64 g_curveEvals = 0;
+Int64 g_allocs = 0;  // heap allocations since the program started
+
+}  // namespace
+
+extern "C" void* __real_malloc(std::size_t n);
+extern "C" void* __wrap_malloc(std::size_t n) {
+  ++g_allocs;
+  return __real_malloc(n);
+}
+extern "C" void* __real_calloc(std::size_t k, std::size_t n);
+extern "C" void* __wrap_calloc(std::size_t k, std::size_t n) {
+  ++g_allocs;
+  return __real_calloc(k, n);
+}
+
+// operator new counts through the malloc wrapper.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (void* p = __wrap_malloc(n != 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return __wrap_malloc(n != 0 ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return __wrap_malloc(n != 0 ? n : 1); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// One call of the step's floor, as the step made it.
+struct FloorCall {
+  Vector point;      // SNoise's point
+  Float t = 0.0;     // SNoise's time or GetPoint's parameter
+  Int32 curve = -1;  // GetPoint's curve in FloorRecord::curves; -1 for an SNoise call
+};
+
+struct FloorRecord {
+  Bool on = false;
+  std::vector<FloorCall> calls;
+  std::vector<SplineData> curves;  // a copy of each curve a GetPoint call was made on
+  const SplineData* lastCurve = nullptr;
+};
+FloorRecord g_floor;
 
 }  // namespace
 
 extern "C" Float __real__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t);
 extern "C" Float __wrap__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t) {
-  if (g_counting) ++g_noiseCalls;
+  if (g_floor.on) g_floor.calls.push_back({p, t, -1});
   return __real__Z6SNoiseRKN5maxon4Vec3Ed(p, t);
 }
 
-namespace {
-
-// The tag object as allocated by the host, counting the curve evaluations of its range mappings.
-class CountingTag : public VorbinCamClass {
- public:
-  Float RangeMapper(Float value, Float inMin, Float inMax, Float outMin, Float outMax, SplineData* curve, Bool wrap,
-                    Bool clampLow, Bool clampHigh) override {
-    if (g_counting && curve != nullptr) ++g_curveEvals;
-    return VorbinCamClass::RangeMapper(value, inMin, inMax, outMin, outMax, curve, wrap, clampLow, clampHigh);
+extern "C" Vector __real__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t);
+extern "C" Vector __wrap__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t) {
+  if (g_floor.on) {
+    // Calls on one curve in a row share its copy; a curve freed and rebuilt at the same address
+    // by the next mapping is a new one.
+    if (curve != g_floor.lastCurve || g_floor.curves.empty() || !(g_floor.curves.back() == *curve)) {
+      g_floor.curves.push_back(*curve);
+      g_floor.lastCurve = curve;
+    }
+    g_floor.calls.push_back({Vector(), t, static_cast<Int32>(g_floor.curves.size() - 1)});
   }
-};
-NodeData* AllocCounting() { return NewObjClear<CountingTag>(); }
-
-hostsdk::HostTable g_table;
-Bool (*g_splineAllowed)() = nullptr;
-Bool CountingSplineAlloc() {
-  if (g_counting) ++g_curveAllocs;
-  return g_splineAllowed == nullptr || g_splineAllowed();
+  return __real__ZNK10SplineData8GetPointEd(curve, t);
 }
+
+namespace {
 
 // The handheld example, built once, with the tag registered in-process.
 struct Scene {
@@ -71,11 +116,7 @@ Scene& Handheld() {
   static Scene s = [] {
     host::Host& h = host::Host::Get();
     h.Install();
-    g_table = h.Table();
-    g_splineAllowed = g_table.SplineAllocAllowed;
-    g_table.SplineAllocAllowed = &CountingSplineAlloc;
-    hostsdk::SetTable(&g_table);
-    const bench::ExampleRig example = bench::BuildHandheld("/tmp/vc-step-bench-prefs", &AllocCounting);
+    const bench::ExampleRig example = bench::BuildHandheld("/tmp/vc-step-bench-prefs", &VorbinCamClass::Alloc);
     Scene r;
     r.doc = example.doc;
     r.camera = example.camera;
@@ -102,39 +143,43 @@ struct Stepper {
   }
 };
 
-struct WorkCount {
-  Int64 noise = 0, allocs = 0, evals = 0;
-};
+// The floor of kRecordedSteps steps in a row: every SNoise and GetPoint call with its arguments
+// and a copy of its curve. Replayed, it is the work a step cannot avoid, evaluated as the step
+// evaluates it; the steps timed beside it run on at the frames after, which cost the same.
+constexpr Int32 kRecordedSteps = 64;
 
-// What one step does in noise and curves, counted on a real step.
-WorkCount CountOneStep() {
-  Stepper st;
-  st.Step();
-  g_noiseCalls = g_curveAllocs = g_curveEvals = 0;
-  g_counting = true;
-  st.Step();
-  g_counting = false;
-  return {g_noiseCalls, g_curveAllocs, g_curveEvals};
-}
+struct Floor {
+  std::vector<std::vector<FloorCall>> steps;
+  std::vector<SplineData> curves;
+  size_t next = 0;
 
-// The same amount of noise and curve work alone: SNoise at moving points, curves built by the
-// engine's recipe and evaluated at moving parameters.
-struct NoiseAndCurves {
-  WorkCount n = CountOneStep();
-  Float t = 0.0;
+  explicit Floor(Stepper& st) {
+    for (Int32 i = 0; i < kRecordedSteps; ++i) {
+      g_floor.calls.clear();
+      g_floor.lastCurve = nullptr;
+      g_floor.on = true;
+      st.Step();
+      g_floor.on = false;
+      steps.push_back(g_floor.calls);
+    }
+    curves = g_floor.curves;
+    g_floor.curves.clear();
+  }
+  // One recorded step's calls, the next of the recorded steps each time.
   Float Run() {
+    const std::vector<FloorCall>& calls = steps[next];
+    next = (next + 1) % steps.size();
     Float sum = 0.0;
-    for (Int64 i = 0; i < n.noise; ++i) sum += SNoise(Vector(12345.0 + static_cast<Float>(i), 2.0, 3.0), t += 0.013);
-    Int64 evals = n.evals;
-    for (Int64 i = 0; i < n.allocs; ++i) {
-      AutoAlloc<SplineData> curve;
-      engine::BuildEasingCurve(curve, engine::kSmoothingCoefficientCurve);
-      // Spread the evaluations over the curves as the step does (most curves serve one).
-      const Int64 here = i + 1 == n.allocs ? evals : (evals > 0 ? 1 : 0);
-      for (Int64 k = 0; k < here; ++k) sum += curve->GetPoint(FMod(t += 0.071, 1.0)).y;
-      evals -= here;
+    for (const FloorCall& c : calls) {
+      sum += c.curve < 0 ? __real__Z6SNoiseRKN5maxon4Vec3Ed(c.point, c.t)
+                         : __real__ZNK10SplineData8GetPointEd(&curves[static_cast<size_t>(c.curve)], c.t).y;
     }
     return sum;
+  }
+  double Count(Bool curve) const {
+    size_t n = 0;
+    for (const FloorCall& c : steps.front()) n += (c.curve >= 0) == curve ? 1 : 0;
+    return static_cast<double>(n);
   }
 };
 
@@ -145,32 +190,62 @@ void BM_Step(benchmark::State& state) {
 }
 BENCHMARK(BM_Step);
 
-void BM_StepNoiseAndCurves(benchmark::State& state) {
-  NoiseAndCurves w;
-  for (auto _ : state) benchmark::DoNotOptimize(w.Run());
-  state.counters["snoise"] = static_cast<double>(w.n.noise);
-  state.counters["curves"] = static_cast<double>(w.n.allocs);
-  state.counters["evals"] = static_cast<double>(w.n.evals);
-}
-BENCHMARK(BM_StepNoiseAndCurves);
-
-void BM_StepOverNoiseAndCurves(benchmark::State& state) {
+void BM_StepFloor(benchmark::State& state) {
   Stepper st;
-  NoiseAndCurves w;
+  Floor floor(st);
+  for (auto _ : state) benchmark::DoNotOptimize(floor.Run());
+  state.counters["snoise"] = floor.Count(false);
+  state.counters["getpoint"] = floor.Count(true);
+}
+BENCHMARK(BM_StepFloor);
+
+void BM_StepOverFloor(benchmark::State& state) {
+  Stepper st;
+  Floor floor(st);
   using Clock = std::chrono::steady_clock;
   Clock::duration step{}, work{};
   for (auto _ : state) {
     const auto a = Clock::now();
     st.Step();
     const auto b = Clock::now();
-    benchmark::DoNotOptimize(w.Run());
+    benchmark::DoNotOptimize(floor.Run());
     const auto c = Clock::now();
     step += b - a;
     work += c - b;
   }
   state.counters["ratio"] = static_cast<double>(step.count()) / static_cast<double>(work.count());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["step_ns"] = static_cast<double>(std::chrono::nanoseconds(step).count()) / n;
+  state.counters["floor_ns"] = static_cast<double>(std::chrono::nanoseconds(work).count()) / n;
 }
-BENCHMARK(BM_StepOverNoiseAndCurves);
+BENCHMARK(BM_StepOverFloor);
+
+// Allocations of steps at new frames, and of a replay: the replay over 2,000 frames against the
+// one over 1,000 leaves what each replayed frame adds.
+void BM_StepAllocations(benchmark::State& state) {
+  Stepper st;
+  Scene& s = st.s;
+  constexpr Int32 kSteps = 100;
+  constexpr Int32 kReplay = 1000;
+  Int64 steps = 0, replayShort = 0, replayLong = 0;
+  for (auto _ : state) {
+    st.Step();  // the first step after a replay or a new frame range settles the caches
+    const Int64 a = g_allocs;
+    for (Int32 i = 0; i < kSteps; ++i) st.Step();
+    const Int64 b = g_allocs;
+    s.vc->RecalculateNoises(s.first + kReplay, s.data, s.camera);
+    const Int64 c = g_allocs;
+    s.vc->RecalculateNoises(s.first + 2 * kReplay, s.data, s.camera);
+    const Int64 d = g_allocs;
+    steps += b - a;
+    replayShort += c - b;
+    replayLong += d - c;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs_per_step"] = static_cast<double>(steps) / (n * kSteps);
+  state.counters["allocs_per_replayed_frame"] = static_cast<double>(replayLong - replayShort) / (n * kReplay);
+}
+BENCHMARK(BM_StepAllocations)->Iterations(20);
 
 void BM_ExecutePasses(benchmark::State& state) {
   Scene& s = Handheld();

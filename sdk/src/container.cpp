@@ -1,8 +1,12 @@
 #include "hostsdk/container.h"
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "hostsdk/checked.h"
 #include "hostsdk/nodes.h"
@@ -30,6 +34,11 @@ enum : size_t {
   kSpline
 };
 
+// GeData::IsPlain names these positions; their copies must be plain bytes.
+static_assert(kNone == 0 && kVector == 4 && kTime == 8 && kLink == 10 && kPriority == 11);
+static_assert(std::is_trivially_copyable_v<Vector> && std::is_trivially_copyable_v<BaseTime> &&
+              std::is_trivially_copyable_v<GeLink> && std::is_trivially_copyable_v<PriorityData>);
+
 }  // namespace
 
 GeData::GeData(Int32 v) : v_(v) {}
@@ -55,10 +64,6 @@ GeData::GeData(Int32 customType, const CustomDataType& data) {
   }
 }
 
-GeData::GeData(const GeData& b) = default;
-GeData::GeData(GeData&& b) noexcept = default;
-GeData& GeData::operator=(const GeData& b) = default;
-GeData& GeData::operator=(GeData&& b) noexcept = default;
 GeData::~GeData() = default;
 
 Int32 GeData::GetType() const {
@@ -210,23 +215,45 @@ Bool GeData::operator==(const GeData& b) const {
 // BaseContainer
 //
 // Entries live in insertion order in entries_. Past kLinearLimit entries an open-addressed
-// table (linear probing, Fibonacci hashing) maps an id to its position + 1 (0: free slot);
-// it is kept up to date by every write, so reads never modify the container.
+// table (linear probing) maps an id to its position + 1 (0: free slot); it is kept up to date by
+// every write, so reads never modify the container. The slot is a keyed mix of the id: each
+// container draws its key when it first builds the table, so ids chosen to pile onto one slot
+// (a crafted preset file) cannot be chosen without knowing it. The key travels with the table,
+// so a container indexed on one side of the module boundary reads the same on the other.
 
 namespace {
 
 constexpr size_t kLinearLimit = 8;
 
-inline size_t SlotOf(Int32 id, size_t tableSize) {
-  const UInt32 h = static_cast<UInt32>(id) * 0x9E3779B1u;
-  return static_cast<size_t>(h >> (32 - std::countr_zero(tableSize)));
+// A fresh key per table: a counter run through the splitmix64 finaliser, started from the
+// address space layout and the clock so that another process draws other keys. Odd, as the
+// multiply below needs; never 0, which marks a container without a key yet.
+UInt64 NextIndexKey() {
+  static UInt64 state = [] {
+    int local = 0;
+    return static_cast<UInt64>(reinterpret_cast<uintptr_t>(&local)) ^
+           static_cast<UInt64>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<UInt64>(reinterpret_cast<uintptr_t>(&NextIndexKey));
+  }();
+  UInt64 z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return (z ^ (z >> 31)) | 1u;
+}
+
+// Multiply-shift with the table's key, the top bits of the 64-bit product picking the slot: for
+// two ids and a key drawn at random the chance that they share a slot is at most 2 in the table
+// size, so no list of ids piles up without knowledge of the key.
+inline size_t SlotOf(Int32 id, UInt64 key, size_t tableSize) {
+  const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
+  return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
 }
 
 }  // namespace
 
 BaseContainer::BaseContainer(const BaseContainer& b) = default;
 BaseContainer::BaseContainer(BaseContainer&& b) noexcept
-    : id_(b.id_), entries_(std::move(b.entries_)), index_(std::move(b.index_)) {
+    : id_(b.id_), entries_(std::move(b.entries_)), index_(std::move(b.index_)), indexKey_(b.indexKey_) {
   b.entries_.clear();
   b.index_.clear();
 }
@@ -236,6 +263,7 @@ BaseContainer& BaseContainer::operator=(BaseContainer&& b) noexcept {
     id_ = b.id_;
     entries_ = std::move(b.entries_);
     index_ = std::move(b.index_);
+    indexKey_ = b.indexKey_;
     b.entries_.clear();
     b.index_.clear();
   }
@@ -251,7 +279,7 @@ const GeData* BaseContainer::Find(Int32 id) const {
     return nullptr;
   }
   const size_t mask = index_.size() - 1;
-  for (size_t s = SlotOf(id, index_.size());; s = (s + 1) & mask) {
+  for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
     const Int32 pos = index_[s];
     if (pos == 0) return nullptr;
     const auto& e = entries_[static_cast<size_t>(pos - 1)];
@@ -271,13 +299,14 @@ GeData& BaseContainer::Slot(Int32 id) {
       size_t size = 16;
       while (size < 4 * n) size *= 2;
       index_.assign(size, 0);
+      if (indexKey_ == 0) indexKey_ = NextIndexKey();
       for (size_t k = 0; k < n; ++k) {
-        size_t s = SlotOf(entries_[k].first, size);
+        size_t s = SlotOf(entries_[k].first, indexKey_, size);
         while (index_[s] != 0) s = (s + 1) & (size - 1);
         index_[s] = static_cast<Int32>(k + 1);
       }
     } else {
-      size_t s = SlotOf(id, index_.size());
+      size_t s = SlotOf(id, indexKey_, index_.size());
       while (index_[s] != 0) s = (s + 1) & (index_.size() - 1);
       index_[s] = static_cast<Int32>(n);
     }
@@ -358,11 +387,25 @@ BaseList2D* BaseContainer::GetLink(Int32 id, const BaseDocument* doc, Int32 inst
   return d != nullptr ? d->GetLink(doc, instanceOf) : nullptr;
 }
 
-void BaseContainer::SetBool(Int32 id, Bool v) { Slot(id) = GeData(v); }
-void BaseContainer::SetInt32(Int32 id, Int32 v) { Slot(id) = GeData(v); }
-void BaseContainer::SetInt64(Int32 id, Int64 v) { Slot(id) = GeData(v); }
-void BaseContainer::SetFloat(Int32 id, Float v) { Slot(id) = GeData(v); }
-void BaseContainer::SetVector(Int32 id, const Vector& v) { Slot(id) = GeData(v); }
+// A number or a vector over a plain value is written in place, without a temporary GeData.
+template <size_t K, typename T>
+void BaseContainer::SetPlain(Int32 id, const T& v) {
+  GeData& d = Slot(id);
+  if (GeData::IsPlain(d.v_.index())) {
+    std::construct_at(&d.v_, std::in_place_index<K>, v);
+  } else {
+    d.v_.template emplace<K>(v);
+  }
+}
+
+void BaseContainer::SetBool(Int32 id, Bool v) { SetPlain<kInt32>(id, static_cast<Int32>(v ? 1 : 0)); }
+void BaseContainer::SetInt32(Int32 id, Int32 v) { SetPlain<kInt32>(id, v); }
+void BaseContainer::SetInt64(Int32 id, Int64 v) { SetPlain<kInt64>(id, v); }
+void BaseContainer::SetFloat(Int32 id, Float v) { SetPlain<kFloat>(id, v); }
+void BaseContainer::SetVector(Int32 id, const Vector& v) {
+  const Vector copy = v;  // v may be an entry of this container, which Slot can move
+  SetPlain<kVector>(id, copy);
+}
 void BaseContainer::SetMatrix(Int32 id, const Matrix& v) { Slot(id) = GeData(v); }
 void BaseContainer::SetString(Int32 id, const String& v) { Slot(id) = GeData(v); }
 void BaseContainer::SetFilename(Int32 id, const Filename& v) { Slot(id) = GeData(v); }

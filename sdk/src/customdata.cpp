@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "hostsdk/basearray.h"
@@ -61,22 +62,47 @@ bool BeforeKnot(Float x, const CustomSplineKnot& k) { return x < k.vPos.x; }
 
 }  // namespace
 
+void SplineData::Spill() {
+  if (!heap_.empty()) return;
+  heap_.reserve(2 * kInlineKnots);
+  heap_.assign(Inline(), Inline() + count_);
+  count_ = 0;
+}
+
 Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
-  // The first knot reserves room for a few, so an easing curve's two knots take one allocation.
-  if (knots_.capacity() == 0) knots_.reserve(4);
   // After the knots of equal x, so repeated inserts keep their order.
-  const auto at = std::upper_bound(knots_.begin(), knots_.end(), x, BeforeKnot);
+  CustomSplineKnot* k = nullptr;
+  if (heap_.empty() && count_ < kInlineKnots) {
+    CustomSplineKnot* const first = Inline();
+    CustomSplineKnot* const at = std::upper_bound(first, first + count_, x, BeforeKnot);
+    // The knots after it move up one, into room where no knot was made yet.
+    if (at != first + count_) {
+      new (first + count_) CustomSplineKnot(first[count_ - 1]);
+      std::move_backward(at, first + count_ - 1, first + count_);
+    }
+    ++count_;
+    k = new (at) CustomSplineKnot();
+  } else {
+    Spill();
+    const auto at = std::upper_bound(heap_.begin(), heap_.end(), x, BeforeKnot);
+    k = &*heap_.emplace(at);  // a cleared knot
+  }
   // Filled in place: a knot assembled on the stack and copied in is read back in 16-byte
   // pieces across the 4-byte store of its flags, which stalls the copy.
-  CustomSplineKnot& k = *knots_.emplace(at);
-  k.vPos = Vector(x, y, 0.0);
-  k.lFlagsSettings = flags;
-  return static_cast<Int32>(&k - knots_.data());
+  k->vPos = Vector(x, y, 0.0);
+  k->lFlagsSettings = flags;
+  return static_cast<Int32>(k - Knots());
 }
 
 void SplineData::InsertKnots(const CustomSplineKnot* knots, Int32 count) {
   if (knots == nullptr || count <= 0) return;
-  knots_.insert(knots_.end(), knots, knots + count);
+  if (heap_.empty() && count_ + count <= kInlineKnots) {
+    std::uninitialized_copy(knots, knots + count, Inline() + count_);
+    count_ += count;
+  } else {
+    Spill();
+    heap_.insert(heap_.end(), knots, knots + count);
+  }
   // A NaN x compares with nothing; ranking it after every number keeps the order strict weak.
   const auto before = [](const CustomSplineKnot& a, const CustomSplineKnot& b) {
     const bool aNan = std::isnan(a.vPos.x);
@@ -84,15 +110,19 @@ void SplineData::InsertKnots(const CustomSplineKnot* knots, Int32 count) {
     if (aNan || bNan) return !aNan && bNan;
     return a.vPos.x < b.vPos.x;
   };
-  std::stable_sort(knots_.begin(), knots_.end(), before);
+  std::stable_sort(Knots(), Knots() + GetKnotCount(), before);
 }
 
 CustomSplineKnot* SplineData::GetKnot(Int32 index) {
-  return index >= 0 && index < GetKnotCount() ? &knots_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < GetKnotCount() ? Knots() + index : nullptr;
 }
 
 const CustomSplineKnot* SplineData::GetKnot(Int32 index) const {
-  return index >= 0 && index < GetKnotCount() ? &knots_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < GetKnotCount() ? Knots() + index : nullptr;
+}
+
+Bool SplineData::operator==(const SplineData& b) const {
+  return GetKnotCount() == b.GetKnotCount() && std::equal(Knots(), Knots() + GetKnotCount(), b.Knots());
 }
 
 namespace {
@@ -153,14 +183,16 @@ Float SolveSegment(const Cubic& cubic, Float t, Float u) {
 }  // namespace
 
 Vector SplineData::GetPoint(Float t) const {
-  if (knots_.empty()) return Vector(t, 0.0, 0.0);
-  const CustomSplineKnot& first = knots_.front();
-  const CustomSplineKnot& last = knots_.back();
+  const Int32 n = GetKnotCount();
+  if (n == 0) return Vector(t, 0.0, 0.0);
+  const CustomSplineKnot* const knots = Knots();
+  const CustomSplineKnot& first = knots[0];
+  const CustomSplineKnot& last = knots[n - 1];
   if (!(t > first.vPos.x)) return Vector(t, first.vPos.y, first.vPos.z);  // NaN holds the start too
   if (t >= last.vPos.x) return Vector(t, last.vPos.y, last.vPos.z);
 
   // The segment whose knots enclose t: the first knot with x > t ends it.
-  auto next = knots_.size() == 2 ? knots_.begin() + 1 : std::upper_bound(knots_.begin(), knots_.end(), t, BeforeKnot);
+  const CustomSplineKnot* next = n == 2 ? knots + 1 : std::upper_bound(knots, knots + n, t, BeforeKnot);
   const CustomSplineKnot& k0 = *(next - 1);
   const CustomSplineKnot& k1 = *next;
   const Cubic x(k0.vPos.x, k0.vPos.x + k0.vTangentRight.x, k1.vPos.x + k1.vTangentLeft.x, k1.vPos.x);

@@ -2,10 +2,14 @@
 
 #include <cstddef>
 
-const DescLevel& DescID::operator[](Int32 pos) const {
-  static const DescLevel kEmpty;
-  if (pos < 0 || pos >= GetDepth()) return kEmpty;
-  return levels_[static_cast<std::size_t>(pos)];
+void DescID::PushId(const DescLevel& l) {
+  if (deep_.empty() && depth_ < kInlineLevels) {
+    inline_[depth_++] = l;
+    return;
+  }
+  if (deep_.empty()) deep_.assign(inline_, inline_ + depth_);
+  deep_.push_back(l);
+  ++depth_;
 }
 
 Bool DescID::IsPartOf(const DescID& requested, Int32* pos) const {

@@ -8,9 +8,12 @@
 #include "hostsdk/table.h"
 
 namespace hostsdk {
+
+const HostTable* detail::g_table = nullptr;
+
 namespace {
 
-const HostTable* g_table = nullptr;
+using detail::g_table;
 
 Filename& PluginPath() {
   static Filename path;
@@ -33,7 +36,6 @@ void CallVoid(Args&&... args) {
 
 }  // namespace
 
-const HostTable* Table() { return g_table; }
 void SetTable(const HostTable* table) { g_table = table; }
 void SetPluginPath(const Filename& folder) { PluginPath() = folder; }
 

@@ -156,13 +156,34 @@ Bool String::operator>(const String& b) const { return cps_ > b.cps_; }
 Bool String::operator<=(const String& b) const { return cps_ <= b.cps_; }
 Bool String::operator>=(const String& b) const { return cps_ >= b.cps_; }
 
+namespace {
+// ASCII A-Z and Latin-1 U+00C0..U+00DE (but the multiplication sign U+00D7) lie 0x20 below their lower forms.
+char32_t Lowered(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c; }
+}  // namespace
+
 String String::ToLower() const {
   String r = *this;
-  for (char32_t& c : r.cps_) {
-    // ASCII A-Z and Latin-1 U+00C0..U+00DE (but the multiplication sign U+00D7) lie 0x20 below their lower forms.
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
-  }
+  for (char32_t& c : r.cps_) c = Lowered(c);
   return r;
+}
+
+Int32 String::CompareIgnoringCase(const String& b) const {
+  const size_t n = std::min(cps_.size(), b.cps_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char32_t x = Lowered(cps_[i]);
+    const char32_t y = Lowered(b.cps_[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (cps_.size() == b.cps_.size()) return 0;
+  return cps_.size() < b.cps_.size() ? -1 : 1;
+}
+
+Bool String::IsEqualIgnoringCase(const String& b) const {
+  if (cps_.size() != b.cps_.size()) return false;
+  for (size_t i = 0; i < cps_.size(); ++i) {
+    if (Lowered(cps_[i]) != Lowered(b.cps_[i])) return false;
+  }
+  return true;
 }
 
 Int32 String::ToInt(Bool* error) const {

@@ -33,5 +33,6 @@ class PresetPath : public BaseData {
 // then as it is. A strict total order, so every sort of one list gives the same result.
 class PresetSort {
  public:
-  static Bool LessThan(PresetPath a, PresetPath b);
+  // By reference: an entry carries its whole preset container, which a copy per comparison would copy.
+  static Bool LessThan(const PresetPath& a, const PresetPath& b);
 };

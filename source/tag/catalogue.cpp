@@ -4,11 +4,13 @@
 
 namespace {
 
-// The text before the first "_"; empty when there is none or it starts the name.
-String Prefix(const String& name) {
-  Int32 pos = -1;
-  if (!name.FindFirst("_", &pos) || pos <= 0) return String();
-  return name.Left(pos);
+// The length of the text before the first "_"; 0 when there is none or it starts the name.
+Int32 PrefixLength(const String& name) {
+  const Int32 n = name.GetLength();
+  for (Int32 i = 0; i < n; ++i) {
+    if (name[i] == '_') return i;
+  }
+  return 0;
 }
 
 // Appends the readable, named preset files of `folder` (subfolders are not entered).
@@ -33,22 +35,25 @@ void CollectFolder(const Filename& folder, const Filename& folderName, maxon::Ba
 
 }  // namespace
 
-Bool PresetSort::LessThan(PresetPath a, PresetPath b) {
+Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
+  // Read in place: the sort compares n log n times, and a copied prefix or lowered name per
+  // comparison would cost more than reading the files.
   const String& an = a.fileName;
   const String& bn = b.fileName;
-  const String ap = Prefix(an);
-  const String bp = Prefix(bn);
+  const Int32 ap = PrefixLength(an);
+  const Int32 bp = PrefixLength(bn);
   // Prefixed names first; among them the shorter prefix, so 09 goes before 010.
-  if (ap.IsEmpty() != bp.IsEmpty()) return !ap.IsEmpty();
-  if (!ap.IsEmpty()) {
-    if (ap.GetLength() != bp.GetLength()) return ap.GetLength() < bp.GetLength();
+  if ((ap == 0) != (bp == 0)) return ap != 0;
+  if (ap != 0) {
     if (ap != bp) return ap < bp;
+    for (Int32 i = 0; i < ap; ++i) {
+      if (an[i] != bn[i]) return an[i] < bn[i];
+    }
   }
   // Ties fall to the name ignoring case, then to the name itself: a strict total order, so the
   // host's unstable sort still gives one result for one list.
-  const String al = an.ToLower();
-  const String bl = bn.ToLower();
-  if (al != bl) return al < bl;
+  const Int32 lowered = an.CompareIgnoringCase(bn);
+  if (lowered != 0) return lowered < 0;
   return an < bn;
 }
 

@@ -56,7 +56,9 @@ Bool ParseTriggerText(const String& text, maxon::BaseArray<FrameNumber>& frames)
 }
 
 Bool IsTriggerPlaceholder(const String& text) {
-  return text.ToLower() == String(engine::kTriggerPlaceholder).ToLower();
+  // Made once: every step asks.
+  static const String placeholder(engine::kTriggerPlaceholder);
+  return text.IsEqualIgnoringCase(placeholder);
 }
 
 void BuildTriggerList(const String& text, TriggerList& list) {

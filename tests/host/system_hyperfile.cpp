@@ -351,6 +351,24 @@ TEST_F(SystemTest, OpenRefusals) {
   EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(SystemTest, WhatIsNoFileIsRefusedWithoutWaiting) {
+  // A folder, a FIFO nobody writes to and a name through a file: no such file, at once, and the
+  // container stays as it was. Opening the FIFO to read it would wait for a writer for ever.
+  std::filesystem::create_directory(Str("folder"));
+  ASSERT_EQ(mkfifo(Str("fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(host::WriteHyperFile(Path("f"), HYPERFILE_IDENT_TEMP, ValidContainer()));
+  for (const char* name : {"folder", "fifo", "f/below"}) {
+    std::string error;
+    BaseContainer bc = Sentinel();
+    EXPECT_FALSE(host::ReadHyperFile(Path(name), HYPERFILE_IDENT_TEMP, &bc, &error)) << name;
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+    EXPECT_EQ(bc, Sentinel()) << name;
+  }
+  BaseContainer bc;
+  EXPECT_TRUE(host::ReadHyperFile(Path("f"), HYPERFILE_IDENT_TEMP, &bc));
+  EXPECT_EQ(bc, ValidContainer());
+}
+
 TEST_F(SystemTest, ReadFaultFailsAGoodFileAfterItsOpen) {
   ASSERT_TRUE(host::WriteHyperFile(Path("f"), HYPERFILE_IDENT_TEMP, ValidContainer()));
   ASSERT_TRUE(host::WriteHyperFile(Path("g"), HYPERFILE_IDENT_TEMP, ValidContainer()));

@@ -89,6 +89,35 @@ TEST_F(SystemTest, CountedFaultFailsTheNthCallOnce) {
   SplineData::Free(s);
 }
 
+TEST_F(SystemTest, FreedBlocksComeBackClearedAndFaultsStillCount) {
+  // A block handed out again is as clear as a new one, whatever its last owner left in it, and
+  // an armed fault fails its call even while freed blocks wait to be reused.
+  constexpr size_t kSizes[] = {1, 16, 24, 100, 200, 512, 4096};
+  for (size_t n : kSizes) {
+    for (int round = 0; round < 3; ++round) {
+      auto* p = static_cast<unsigned char*>(hostsdk::AllocClear(n));
+      ASSERT_NE(p, nullptr);
+      for (size_t i = 0; i < n; ++i) ASSERT_EQ(p[i], 0) << n << " byte " << i;
+      std::memset(p, 0xA5, n);
+      hostsdk::Free(p);
+    }
+  }
+  Host& h = Host::Get();
+  h.faults.Arm(FaultKind::MEMORY, 2);
+  void* a = hostsdk::AllocClear(200);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(hostsdk::AllocClear(200), nullptr);
+  hostsdk::Free(a);
+  h.faults.Arm(FaultKind::SPLINE);
+  SplineData* s = SplineData::Alloc();
+  EXPECT_EQ(s, nullptr);
+  s = SplineData::Alloc();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetKnotCount(), 0);
+  SplineData::Free(s);
+  h.faults.Reset();
+}
+
 TEST_F(SystemTest, ContainerReadFaultHitsOnlyItsId) {
   Host::Get().faults.FailContainerRead(6024);
   BaseContainer bc;

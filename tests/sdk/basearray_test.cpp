@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fake_table.h"
@@ -140,4 +142,62 @@ TEST(BaseSort, SortsABaseArray) {
   EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
   EXPECT_EQ(a[0], -40);
   EXPECT_EQ(a[7], 12);
+}
+
+namespace {
+
+// An element that is dear to move (sorted through pointers) and one that is not (sorted in
+// place), with the same key and a tag that tells equal keys apart.
+struct Heavy {
+  int key;
+  int tag;
+  std::string payload;  // travels with its key
+};
+struct Light {
+  int key;
+  int tag;
+};
+static_assert(!std::is_trivially_copyable_v<Heavy> && std::is_trivially_copyable_v<Light>);
+
+struct ByKey {
+  template <typename T>
+  static Bool LessThan(const T& a, const T& b) {
+    return a.key < b.key;
+  }
+};
+// Inconsistent but a function of the two values alone, so both paths see the same answers.
+struct Tangled {
+  template <typename T>
+  static Bool LessThan(const T& a, const T& b) {
+    return (a.key * 31 + b.key * 17) % 3 == 0;
+  }
+};
+
+template <typename SORT>
+void SameOrderBothWays(int n, std::mt19937& rng) {
+  std::uniform_int_distribution<int> key(0, n / 4 + 1);  // many equal keys
+  std::vector<Heavy> heavy;
+  std::vector<Light> light;
+  for (int i = 0; i < n; ++i) {
+    const int k = key(rng);
+    heavy.push_back({k, i, std::to_string(k)});
+    light.push_back({k, i});
+  }
+  maxon::BaseSort<SORT>().Sort(heavy.data(), n);
+  maxon::BaseSort<SORT>().Sort(light.data(), n);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(heavy[static_cast<size_t>(i)].tag, light[static_cast<size_t>(i)].tag) << "n " << n << " at " << i;
+    ASSERT_EQ(heavy[static_cast<size_t>(i)].payload, std::to_string(heavy[static_cast<size_t>(i)].key));
+  }
+}
+
+}  // namespace
+
+TEST(BaseSort, ElementsSortedThroughPointersEndInTheOrderOfAnInPlaceSort) {
+  // The unstable order of equal keys, and whatever an inconsistent comparator makes, too.
+  std::mt19937 rng(9);
+  for (int n : {2, 3, 16, 17, 100, 1000, 20000}) {
+    SameOrderBothWays<ByKey>(n, rng);
+    SameOrderBothWays<Tangled>(n, rng);
+  }
 }

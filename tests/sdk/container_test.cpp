@@ -74,6 +74,36 @@ TEST(BaseContainer, LargeContainersFindEveryEntryThroughEditsAndCopies) {
   EXPECT_FALSE(bc.Contains(live[0]));
 }
 
+TEST(BaseContainer, IdsChosenToShareOneSlotStayInOrderAndAreFound) {
+  // Ids whose fixed multiplicative hash (id * 0x9E3779B1) has the same top bits, as a crafted
+  // preset file holds them: with a keyed index they are stored, found, removed and copied as any.
+  constexpr UInt32 kFixedHash = 0x9E3779B1u;
+  UInt32 inverse = kFixedHash;
+  for (int i = 0; i < 5; ++i) inverse *= 2u - kFixedHash * inverse;
+  ASSERT_EQ(static_cast<UInt32>(inverse * kFixedHash), 1u);
+  constexpr Int32 kChosen = 20000;
+  BaseContainer bc;
+  std::vector<Int32> ids;
+  for (Int32 k = 0; k < kChosen; ++k) {
+    const auto id = static_cast<Int32>(static_cast<UInt32>(k) * inverse);
+    ids.push_back(id);
+    bc.SetInt32(id, k);
+  }
+  ASSERT_EQ(Ids(bc), ids);
+  ASSERT_TRUE(bc.RemoveData(ids[3]));
+  ids.erase(ids.begin() + 3);
+  BaseContainer copy = bc;
+  copy.SetInt32(ids.back(), -1);  // an edit of the copy leaves the original alone
+  for (size_t k = 0; k < ids.size(); ++k) {
+    ASSERT_EQ(bc.GetInt32(ids[k], -2), static_cast<Int32>(k < 3 ? k : k + 1)) << k;
+    ASSERT_TRUE(copy.Contains(ids[k])) << k;
+  }
+  EXPECT_FALSE(bc.Contains(static_cast<Int32>(3u * inverse)));
+  EXPECT_EQ(copy.GetInt32(ids.back()), -1);
+  EXPECT_EQ(bc.GetInt32(ids.back()), kChosen - 1);
+  EXPECT_EQ(Ids(copy), ids);
+}
+
 TEST(BaseContainer, AbsentEntriesReadAsEmptyAndParameterReadsSucceed) {
   BaseContainer bc;
   EXPECT_EQ(bc.GetFloat(1), 0.0);

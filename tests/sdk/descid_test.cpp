@@ -35,3 +35,36 @@ TEST(DescID, OrderIsByLevelIdsShorterFirst) {
   EXPECT_FALSE(ax < a);
   EXPECT_FALSE(a < a);
 }
+
+TEST(DescID, DeeperIdsKeepEveryLevelPastTheInlineOnes) {
+  // Grown one level at a time across the levels held inline, an id reads, copies, matches and
+  // orders as the one built whole.
+  const DescLevel levels[] = {DescLevel(903, DA_VECTOR, 0), DescLevel(VECTOR_X, DA_REAL, 0), DescLevel(7),
+                              DescLevel(-8), DescLevel(INT32_MAX)};
+  const DescID two(levels[0], levels[1]);
+  DescID grown;
+  DescID shorter;
+  for (Int32 depth = 1; depth <= 5; ++depth) {
+    SCOPED_TRACE(depth);
+    shorter = grown;
+    grown.PushId(levels[depth - 1]);
+    ASSERT_EQ(grown.GetDepth(), depth);
+    for (Int32 i = 0; i < depth; ++i) EXPECT_EQ(grown[i].id, levels[i].id);
+    EXPECT_EQ(grown[depth].id, 0);
+    const DescID copy = grown;
+    EXPECT_EQ(copy, grown);
+    EXPECT_TRUE(grown.IsPartOf(shorter));
+    EXPECT_FALSE(shorter.IsPartOf(grown));
+    EXPECT_TRUE(shorter < grown);
+    EXPECT_EQ(grown.IsPartOf(two), depth >= 2);
+  }
+  EXPECT_EQ(DescID(levels[0], levels[1], levels[2]), [&] {
+    DescID three;
+    for (Int32 i = 0; i < 3; ++i) three.PushId(levels[i]);
+    return three;
+  }());
+  // A last level that differs tells two deep ids apart and orders them by its id.
+  shorter.PushId(DescLevel(INT32_MIN));
+  EXPECT_NE(shorter, grown);
+  EXPECT_TRUE(shorter < grown);
+}

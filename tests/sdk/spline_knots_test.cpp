@@ -123,3 +123,40 @@ TEST(SplineKnots, KnotsWithoutAnXGoLastInTheirOrder) {
   s.InsertKnots(nullptr, 3);  // nothing to insert: unchanged
   EXPECT_EQ(s.GetKnotCount(), 5);
 }
+
+TEST(SplineKnots, CurvesAcrossTheInlineKnotsReadAndCompareAlike) {
+  // The knots an easing curve holds in itself, one more, and a curve that shrinks back: the
+  // same knots give the same points and compare equal wherever they are kept.
+  constexpr Int32 kCounts[] = {1, SplineData::kInlineKnots, SplineData::kInlineKnots + 1, 9};
+  for (Int32 n : kCounts) {
+    SCOPED_TRACE(n);
+    SplineData one, many;
+    std::vector<CustomSplineKnot> knots;
+    for (Int32 i = n - 1; i >= 0; --i) {
+      const Float x = static_cast<Float>(i) / static_cast<Float>(n);
+      one.InsertKnot(x, x * x, i);
+      CustomSplineKnot k;
+      k.vPos = Vector(x, x * x, 0.0);
+      k.lFlagsSettings = i;
+      knots.push_back(k);
+    }
+    many.InsertKnots(knots.data(), static_cast<Int32>(knots.size()));
+    ASSERT_EQ(one.GetKnotCount(), n);
+    EXPECT_EQ(one, many);
+    for (Int32 i = 0; i < n; ++i) EXPECT_EQ(one.GetKnot(i)->lFlagsSettings, i);
+    for (Float t : {-0.5, 0.0, 0.3, 0.77, 1.0, 2.0}) EXPECT_EQ(one.GetPoint(t), many.GetPoint(t)) << t;
+
+    // Emptied and filled with two knots again, a grown curve equals one that never grew.
+    one.DeleteAllPoints();
+    SplineData two;
+    for (SplineData* s : {&one, &two}) {
+      s->InsertKnot(1.0, 1.0);
+      s->InsertKnot(0.0, 0.0);
+    }
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(one.GetPoint(0.25), two.GetPoint(0.25));
+    one.InsertKnot(0.5, 0.9);
+    EXPECT_FALSE(one == two);
+    EXPECT_EQ(one.GetKnot(1)->vPos, Vector(0.5, 0.9, 0.0));
+  }
+}

@@ -117,6 +117,38 @@ TEST(String, ToLowerLowersAsciiAndLatin1Only) {
   for (const Case& c : cases) EXPECT_EQ(String(c.in).ToLower().GetUtf8(), c.out) << c.in;
 }
 
+TEST(String, ComparingIgnoringCaseOrdersAsTheLoweredTexts) {
+  // What the placeholder check and the preset order ask, answered as comparing ToLower() would.
+  const char* texts[] = {"",
+                         "a",
+                         "A",
+                         "Numbers seperated by commas",
+                         "NUMBERS SEPERATED BY COMMAS",
+                         "Numbers seperated by comma",
+                         "01_Calm",
+                         "01_calm walk",
+                         "\xc3\x80"
+                         "b",  // Àb
+                         "\xc3\xa0"
+                         "B",         // àB
+                         "\xc3\x97",  // × has no lower form
+                         "\xc3\xb7",  // ÷, what × would lower to if it were a letter
+                         "\xc5\xb8",  // Ÿ lies outside Latin-1
+                         "\xc3\xbf",  // ÿ
+                         "[",
+                         "{",
+                         "Z",
+                         "z"};  // around the letters
+  for (const char* a : texts) {
+    for (const char* b : texts) {
+      const String la = String(a).ToLower(), lb = String(b).ToLower();
+      const Int32 expected = la < lb ? -1 : (lb < la ? 1 : 0);
+      EXPECT_EQ(String(a).CompareIgnoringCase(String(b)), expected) << a << " / " << b;
+      EXPECT_EQ(String(a).IsEqualIgnoringCase(String(b)), la == lb) << a << " / " << b;
+    }
+  }
+}
+
 TEST(String, Utf8EdgesRoundTripAndReplaceMalformedBytes) {
   const String s("h\xc3\xa9llo \xf0\x9f\x98\x80");  // "héllo 😀"
   EXPECT_EQ(s.GetLength(), 7);

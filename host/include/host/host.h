@@ -35,7 +35,13 @@ class Faults {
  public:
   void Arm(hostsdk::FaultKind kind, Int32 nth = 1);
   // Counts one call of the kind; true when this call must fail.
-  Bool Hit(hostsdk::FaultKind kind);
+  Bool Hit(hostsdk::FaultKind kind) {
+    const auto k = static_cast<int>(kind);
+    if (k < 0 || k >= static_cast<int>(hostsdk::FaultKind::COUNT)) return false;
+    Counter& c = counters_[k];
+    if (c.countdown == 0) return false;
+    return --c.countdown == 0;  // fails once, on the Nth call
+  }
 
   // C4DAtom::GetParameter of that id fails (uid 0: on every node) until cleared.
   void FailParameterRead(UInt64 uid, Int32 id) { paramReads_.push_back({uid, id}); }
@@ -49,7 +55,12 @@ class Faults {
   Bool DataInstanceFails(UInt64 uid) const;
   // BaseContainer::GetParameter of that id fails on every container until cleared.
   void FailContainerRead(Int32 id) { containerReads_.push_back(id); }
-  Bool ContainerReadFails(Int32 id) const;
+  // Inline: every parameter read of every container asks.
+  Bool ContainerReadFails(Int32 id) const {
+    for (Int32 f : containerReads_)
+      if (f == id) return true;
+    return false;
+  }
   // File opens (HyperFile::Open, BaseBitmap::Init) of that exact path fail; an empty path fails every open.
   void FailFileOpen(const Filename& path) { fileOpens_.push_back(path); }
   Bool FileOpenFails(const Filename& path) const;
@@ -183,7 +194,11 @@ struct CommandPlugin {
 
 class Host {
  public:
-  static Host& Get();
+  // Inline: every table call of a step asks for it.
+  [[gnu::always_inline]] static Host& Get() {
+    static Host host;
+    return host;
+  }
 
   Environment env;
   Faults faults;

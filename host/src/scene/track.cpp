@@ -6,6 +6,8 @@
 namespace host::scene {
 
 size_t Curve::LowerBound(const BaseTime& t) const {
+  // A bake adds each key after the last: answered without the search.
+  if (!keys_.empty() && keys_.back()->GetTime() < t) return keys_.size();
   const auto it = std::lower_bound(keys_.begin(), keys_.end(), t,
                                    [](const std::unique_ptr<Key>& k, const BaseTime& x) { return k->GetTime() < x; });
   return static_cast<size_t>(it - keys_.begin());

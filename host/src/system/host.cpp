@@ -2,9 +2,12 @@
 #include "host/host.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 #include "host/system.h"
 
@@ -19,12 +22,66 @@ Filename Environment::PrefsFolder() const {
 
 Filename Environment::UserPluginsFolder() const { return PrefsFolder().GetDirectory() + "plugins"; }
 
+// Small blocks that modules free are kept by size and handed out again, cleared, so the short-lived
+// curves and arrays of a step cost no malloc once the first few have been freed. Blocks are plain
+// C allocator blocks sorted by their usable size, so one made by calloc anywhere (the sdk without
+// a host makes its own) may be freed here and the other way round. The host runs modules on one
+// thread. Under the address sanitizer every block goes back to the C allocator, which keeps a
+// use after free visible.
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreedBlocks = false;
+#else
+constexpr bool kKeepFreedBlocks = true;
+#endif
+
+constexpr size_t kGrain = 16;          // the C allocator's alignment; classes step by it
+constexpr size_t kClasses = 33;        // usable sizes up to 512 bytes
+constexpr size_t kKeptPerClass = 128;  // what a class keeps; more goes back to the C allocator
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// A trivial global: nothing to destroy at exit, and what it keeps stays reachable.
+struct BlockPool {
+  FreeBlock* head[kClasses];
+  size_t kept[kClasses];
+};
+BlockPool g_pool;
+
+}  // namespace
+
 void* AllocClear(size_t size) {
   if (Host::Get().faults.Hit(hostsdk::FaultKind::MEMORY)) return nullptr;
-  return std::calloc(1, size != 0 ? size : 1);
+  const size_t n = size != 0 ? size : 1;
+  // Every block of class c has at least c grains.
+  const size_t c = (n + kGrain - 1) / kGrain;
+  if (kKeepFreedBlocks && c < kClasses && g_pool.head[c] != nullptr) {
+    FreeBlock* b = g_pool.head[c];
+    g_pool.head[c] = b->next;
+    --g_pool.kept[c];
+    std::memset(static_cast<void*>(b), 0, n);
+    return b;
+  }
+  return std::calloc(1, n);
 }
 
-void Free(void* p) { std::free(p); }
+void Free(void* p) {
+  if (p == nullptr) return;
+  if (kKeepFreedBlocks) {
+    const size_t c = malloc_usable_size(p) / kGrain;
+    if (c > 0 && c < kClasses && g_pool.kept[c] < kKeptPerClass) {
+      auto* b = static_cast<FreeBlock*>(p);
+      b->next = g_pool.head[c];
+      g_pool.head[c] = b;
+      ++g_pool.kept[c];
+      return;
+    }
+  }
+  std::free(p);
+}
 
 // ---------------------------------------------------------------------------
 // Faults.
@@ -33,14 +90,6 @@ void Faults::Arm(hostsdk::FaultKind kind, Int32 nth) {
   const auto k = static_cast<int>(kind);
   if (k < 0 || k >= static_cast<int>(hostsdk::FaultKind::COUNT)) return;
   counters_[k].countdown = nth > 0 ? nth : 0;
-}
-
-Bool Faults::Hit(hostsdk::FaultKind kind) {
-  const auto k = static_cast<int>(kind);
-  if (k < 0 || k >= static_cast<int>(hostsdk::FaultKind::COUNT)) return false;
-  Counter& c = counters_[k];
-  if (c.countdown == 0) return false;
-  return --c.countdown == 0;  // fails once, on the Nth call
 }
 
 Bool Faults::Pending(hostsdk::FaultKind kind) const {
@@ -66,12 +115,6 @@ Bool Faults::DataInstanceFails(UInt64 uid) const {
   return false;
 }
 
-Bool Faults::ContainerReadFails(Int32 id) const {
-  for (Int32 f : containerReads_)
-    if (f == id) return true;
-  return false;
-}
-
 Bool Faults::FileOpenFails(const Filename& path) const {
   for (const Filename& f : fileOpens_)
     if (f.IsEmpty() || f == path) return true;
@@ -88,11 +131,6 @@ void Faults::Reset() { *this = Faults(); }
 
 // ---------------------------------------------------------------------------
 // Host.
-
-Host& Host::Get() {
-  static Host host;
-  return host;
-}
 
 void Host::Install() { hostsdk::SetTable(&Table()); }
 

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host/host.h"
 
 namespace host {
@@ -400,37 +404,46 @@ std::string PathText(const Filename& f) {
 // The system would cut a name at a NUL and act on another file.
 Bool HasNul(const Filename& f) { return f.GetString().GetUtf8().find('\0') != std::string::npos; }
 
-// Reads a whole file of at most kHyperFileMaxBytes.
+// Reads a whole file of at most kHyperFileMaxBytes. The file is looked up once: its kind and size
+// come from the opened file, so a listing of thousands of presets walks each path one time.
 Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::string& error) {
   const std::string p = PathText(path);
   if (HasNul(path)) {
     error = p + ": a file name may not hold a NUL character";
     return false;
   }
-  std::error_code ec;
-  if (p.empty() || !std::filesystem::is_regular_file(p, ec)) {
+  // Without blocking: a FIFO or a device in a preset folder must not wait for a writer.
+  const int fd = p.empty() ? -1 : open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = p + (p.empty() || errno == ENOENT || errno == ENOTDIR
+                     ? std::string(": no such file")
+                     : ": cannot be opened: " + std::string(std::strerror(errno)));
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
     error = p + ": no such file";
     return false;
   }
-  const auto size = std::filesystem::file_size(p, ec);
-  if (ec) {
-    error = p + ": " + ec.message();
-    return false;
-  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
   if (size > kHyperFileMaxBytes) {
+    close(fd);
     error = p + ": " + std::to_string(size) + " bytes is larger than the 16 MiB a HyperFile may hold";
     return false;
   }
-  std::FILE* f = std::fopen(p.c_str(), "rb");
-  if (f == nullptr) {
-    error = p + ": cannot be opened: " + std::strerror(errno);
-    return false;
-  }
   out.assign(static_cast<size_t>(size), 0);
-  const size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t r = read(fd, out.data() + got, out.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
   // A file that grew while read still may not pass the limit.
-  const bool more = std::fgetc(f) != EOF;
-  std::fclose(f);
+  unsigned char extra = 0;
+  const bool more = read(fd, &extra, 1) > 0;
+  close(fd);
   if (got != out.size() || more) {
     error = p + ": changed while being read";
     return false;

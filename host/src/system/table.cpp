@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-Host& H() { return Host::Get(); }
+[[gnu::always_inline]] inline Host& H() { return Host::Get(); }
 
 void Output(const String& line) {
   Records& r = H().records;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "hostsdk/core.h"
@@ -111,7 +112,7 @@ class BaseArray {
   Int cap_ = 0;
 };
 
-// Sorts with the static SORTCLASS::LessThan(a, b), both taken by value.
+// Sorts with the static SORTCLASS::LessThan(a, b).
 template <typename SORTCLASS>
 class BaseSort {
  public:
@@ -122,12 +123,49 @@ class BaseSort {
   template <typename T>
   void Sort(T* a, Int n) const {
     if (n < 2) return;
+    // Elements that are dear to move (a preset entry carries its whole container) are sorted as
+    // pointers and then moved once each into place: the same comparisons in the same order, so
+    // the same order results, with n moves instead of n log n. Without memory for the pointers
+    // they are sorted where they are.
+    if constexpr (!std::is_trivially_copyable_v<T>) {
+      if (SortByPointer(a, n)) return;
+    }
     Int depth = 0;
     for (Int m = n; m > 1; m >>= 1) depth += 2;
     Intro(a, 0, n, depth);
   }
 
  private:
+  template <typename T>
+  struct ByPointer {
+    static Bool LessThan(const T* x, const T* y) { return SORTCLASS::LessThan(*x, *y); }
+  };
+
+  template <typename T>
+  static Bool SortByPointer(T* a, Int n) {
+    const T** p = new (std::nothrow) const T*[static_cast<size_t>(n)];
+    if (p == nullptr) return false;
+    for (Int k = 0; k < n; ++k) p[k] = a + k;
+    BaseSort<ByPointer<T>>().Sort(p, n);
+    // Position k takes the element at p[k]: follow each cycle of the permutation with one element
+    // held aside, marking a position done by pointing it at itself.
+    for (Int k = 0; k < n; ++k) {
+      if (p[k] == a + k) continue;
+      T held = std::move(a[k]);
+      Int j = k;
+      while (p[j] != a + k) {
+        const Int from = p[j] - a;
+        a[j] = std::move(a[from]);
+        p[j] = a + j;
+        j = from;
+      }
+      a[j] = std::move(held);
+      p[j] = a + j;
+    }
+    delete[] p;
+    return true;
+  }
+
   template <typename T>
   static Bool Less(const T& x, const T& y) {
     return SORTCLASS::LessThan(x, y);

@@ -82,6 +82,7 @@ class GeData {
   GeData(const GeLink& link);                            // NOLINT(google-explicit-constructor)
   GeData(Int32 customType, const CustomDataType& data);  // PriorityData or SplineData by type id
 
+  // Inline below: a copy of a number is most of a parameter read.
   GeData(const GeData& b);
   GeData(GeData&& b) noexcept;
   GeData& operator=(const GeData& b);
@@ -91,7 +92,7 @@ class GeData {
   // DA_NIL, DA_LONG, DA_LLONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME, DA_TIME,
   // DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY or CUSTOMDATATYPE_SPLINE.
   Int32 GetType() const;
-  Bool IsNone() const { return GetType() == DA_NIL; }
+  Bool IsNone() const { return v_.index() == 0; }  // GetType() == DA_NIL, asked without the type table
   void SetNone() { *this = GeData(); }
 
   Int32 GetInt32() const;
@@ -118,11 +119,81 @@ class GeData {
 
  private:
   struct Holder;
+  // The order is the one IsPlain and container.cpp's positions name.
   using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>, String, Filename, BaseTime,
                              Boxed<BaseContainer>, GeLink, PriorityData, Boxed<SplineData>>;
   Value v_;
+  // The alternatives with trivial copies and destructors (none, numbers, vectors, times, links,
+  // priorities): a copy between two of them is made in place, without the variant's dispatch.
+  static constexpr Bool IsPlain(size_t k) { return k <= 4 || k == 8 || k == 10 || k == 11; }
+  template <size_t K>
+  void PutPlain(const Value& src) {
+    const auto value = std::get<K>(src);  // src may be v_ itself
+    std::construct_at(&v_, std::in_place_index<K>, value);
+  }
+  void CopyPlain(const Value& src) {
+    switch (src.index()) {
+      case 0:
+        std::construct_at(&v_);
+        break;
+      case 1:
+        PutPlain<1>(src);
+        break;
+      case 2:
+        PutPlain<2>(src);
+        break;
+      case 3:
+        PutPlain<3>(src);
+        break;
+      case 4:
+        PutPlain<4>(src);
+        break;
+      case 8:
+        PutPlain<8>(src);
+        break;
+      case 10:
+        PutPlain<10>(src);
+        break;
+      case 11:
+        PutPlain<11>(src);
+        break;
+      default:
+        break;
+    }
+  }
   friend class BaseContainer;
 };
+
+inline GeData::GeData(const GeData& b) {
+  if (IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = b.v_;
+  }
+}
+inline GeData::GeData(GeData&& b) noexcept {
+  if (IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = std::move(b.v_);
+  }
+}
+inline GeData& GeData::operator=(const GeData& b) {
+  if (IsPlain(v_.index()) && IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = b.v_;
+  }
+  return *this;
+}
+inline GeData& GeData::operator=(GeData&& b) noexcept {
+  if (IsPlain(v_.index()) && IsPlain(b.v_.index())) {
+    CopyPlain(b.v_);
+  } else {
+    v_ = std::move(b.v_);
+  }
+  return *this;
+}
 
 class BaseContainer {
  public:
@@ -192,10 +263,14 @@ class BaseContainer {
   const GeData* Find(Int32 id) const;
   GeData* FindMutable(Int32 id);
   GeData& Slot(Int32 id);
+  template <size_t K, typename T>
+  void SetPlain(Int32 id, const T& v);
 
   Int32 id_ = 0;
   std::vector<std::pair<Int32, GeData>> entries_;
   // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
   // entries, kept up to date by every write: reads stay O(1) and never modify the container.
   mutable std::vector<Int32> index_;
+  // The key of index_'s slot mix, drawn when the table is first built (0: none yet).
+  UInt64 indexKey_ = 0;
 };

@@ -4,6 +4,8 @@
 // of the module boundary can be copied and freed on the other.
 #pragma once
 
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "hostsdk/core.h"
@@ -46,6 +48,8 @@ struct CustomSplineKnot {
   }
 };
 
+static_assert(std::is_trivially_copyable_v<CustomSplineKnot>);
+
 // An easing curve: knots with tangents; between two knots a cubic Bezier through the knot,
 // knot + right tangent, next knot + left tangent, next knot. A new curve has no knots.
 class SplineData : public CustomDataType {
@@ -61,18 +65,35 @@ class SplineData : public CustomDataType {
   // so a file's thousands of knots in any order take n log n, not n squared. Knots whose x is
   // not a number go last, in the order given.
   void InsertKnots(const CustomSplineKnot* knots, Int32 count);
-  Int32 GetKnotCount() const { return static_cast<Int32>(knots_.size()); }
+  Int32 GetKnotCount() const { return heap_.empty() ? count_ : static_cast<Int32>(heap_.size()); }
   // Null outside the range. Valid until the next InsertKnot or DeleteAllPoints.
   CustomSplineKnot* GetKnot(Int32 index);
   const CustomSplineKnot* GetKnot(Int32 index) const;
-  void DeleteAllPoints() { knots_.clear(); }
+  void DeleteAllPoints() {
+    heap_.clear();
+    count_ = 0;
+  }
 
   // The point of the curve whose x is t; before the first knot and after the last the end knot's y.
   // A curve without knots gives (t, 0, 0).
   Vector GetPoint(Float t) const;
 
-  Bool operator==(const SplineData& b) const { return knots_ == b.knots_; }
+  Bool operator==(const SplineData& b) const;
+
+  // Knots a curve holds in itself; an easing curve has two, so building one costs no heap memory.
+  static constexpr Int32 kInlineKnots = 2;
 
  private:
-  std::vector<CustomSplineKnot> knots_;
+  CustomSplineKnot* Inline() { return std::launder(reinterpret_cast<CustomSplineKnot*>(inline_)); }
+  const CustomSplineKnot* Inline() const { return std::launder(reinterpret_cast<const CustomSplineKnot*>(inline_)); }
+  CustomSplineKnot* Knots() { return heap_.empty() ? Inline() : heap_.data(); }
+  const CustomSplineKnot* Knots() const { return heap_.empty() ? Inline() : heap_.data(); }
+  // Moves the inline knots to the heap, where every knot lives once there are more than fit.
+  void Spill();
+
+  // Raw room for the inline knots: a knot is made when it is inserted, so a new curve writes
+  // nothing here (its host allocation is cleared already). Knots are plain bytes to copy.
+  alignas(CustomSplineKnot) unsigned char inline_[kInlineKnots * sizeof(CustomSplineKnot)];
+  Int32 count_ = 0;                     // knots in inline_ while heap_ is empty
+  std::vector<CustomSplineKnot> heap_;  // all knots once they outgrow inline_
 };

@@ -1,7 +1,7 @@
 // DescLevel and DescID: the address of a parameter, one or more levels deep.
 #pragma once
 
-#include <initializer_list>
+#include <cstddef>
 #include <vector>
 
 #include "hostsdk/core.h"
@@ -19,19 +19,27 @@ struct DescLevel {
   Bool operator!=(const DescLevel& b) const { return !(*this == b); }
 };
 
+// Up to kInlineLevels levels live in the id itself, so the one-level ids that every parameter
+// read makes cost no heap memory; deeper ids keep all their levels on the heap.
 class DescID {
  public:
-  DescID() = default;
-  DescID(Int32 id) : levels_{DescLevel(id)} {}  // NOLINT(google-explicit-constructor)
-  DescID(const DescLevel& a) : levels_{a} {}    // NOLINT(google-explicit-constructor)
-  DescID(const DescLevel& a, const DescLevel& b) : levels_{a, b} {}
-  DescID(const DescLevel& a, const DescLevel& b, const DescLevel& c) : levels_{a, b, c} {}
+  static constexpr Int32 kInlineLevels = 3;
 
-  Int32 GetDepth() const { return static_cast<Int32>(levels_.size()); }
-  Bool IsEmpty() const { return levels_.empty(); }
+  DescID() = default;
+  DescID(Int32 id) : inline_{DescLevel(id)}, depth_(1) {}  // NOLINT(google-explicit-constructor)
+  DescID(const DescLevel& a) : inline_{a}, depth_(1) {}    // NOLINT(google-explicit-constructor)
+  DescID(const DescLevel& a, const DescLevel& b) : inline_{a, b}, depth_(2) {}
+  DescID(const DescLevel& a, const DescLevel& b, const DescLevel& c) : inline_{a, b, c}, depth_(3) {}
+
+  Int32 GetDepth() const { return depth_; }
+  Bool IsEmpty() const { return depth_ == 0; }
   // A level past the depth reads as the empty level (id 0).
-  const DescLevel& operator[](Int32 pos) const;
-  void PushId(const DescLevel& l) { levels_.push_back(l); }
+  const DescLevel& operator[](Int32 pos) const {
+    static constexpr DescLevel kEmpty;
+    if (pos < 0 || pos >= depth_) return kEmpty;
+    return deep_.empty() ? inline_[pos] : deep_[static_cast<std::size_t>(pos)];
+  }
+  void PushId(const DescLevel& l);
 
   // True when this id's levels start with all levels of `requested` (pos: the depth matched).
   Bool IsPartOf(const DescID& requested, Int32* pos = nullptr) const;
@@ -42,5 +50,7 @@ class DescID {
   Bool operator<(const DescID& b) const;
 
  private:
-  std::vector<DescLevel> levels_;
+  DescLevel inline_[kInlineLevels];
+  Int32 depth_ = 0;
+  std::vector<DescLevel> deep_;  // every level, once there are more than kInlineLevels
 };

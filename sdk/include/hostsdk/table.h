@@ -116,9 +116,13 @@ struct HostTable {
   BaseContainer (*GetCustomDataTypeDefault)(Int32 type);
 };
 
+namespace detail {
+extern const HostTable* g_table;  // this side's own copy: a module's sdk never binds to the host's
+}  // namespace detail
+
 // The table this side of the boundary calls through (set by the entry in a module, by the host at start),
-// and the folder GeGetPluginPath answers with.
-const HostTable* Table();
+// and the folder GeGetPluginPath answers with. Inline: every parameter read asks for it.
+inline const HostTable* Table() { return detail::g_table; }
 void SetTable(const HostTable* table);
 void SetPluginPath(const Filename& folder);
 

@@ -39,6 +39,10 @@ class String {
 
   // Lowers ASCII and Latin-1 letters.
   String ToLower() const;
+  // ToLower() == b.ToLower(), without making either text.
+  Bool IsEqualIgnoringCase(const String& b) const;
+  // The order of ToLower() and b.ToLower(), without making either text: -1 before, 0 equal, 1 after.
+  Int32 CompareIgnoringCase(const String& b) const;
   // Optional blanks, optional sign, decimal digits, optional trailing blanks; anything else or overflow gives 0.
   Int32 ToInt(Bool* error = nullptr) const;
   // Position of the first match at or after start (a negative start counts as 0); false and *pos = -1
