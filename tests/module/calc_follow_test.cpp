@@ -27,20 +27,25 @@ constexpr Int32 kSteadyTo = 200;
 // overshoot up to kSteadyOvershoot so does the change from one step to the next.
 constexpr Float kJudderShare = 0.01;
 constexpr Float kSteadyOvershoot = 0.5;
-// A move that stops: the target moves for kStopAfter frames, then stands for kSettleFrames.
-constexpr Int32 kStopAfter = 300;
+// Moves that stop: the target moves until a stop frame from kFirstStop to kLastStop, every
+// kStopEvery frames, then stands for kSettleFrames. A high overshoot swings slowly while the
+// target moves (at overshoot 1 one swing takes up to about 280 frames, and it dies over hundreds),
+// and where in that swing the target stops decides how far the follow passes the stop: the old
+// decision's own peak changes fourfold between moves that stop ten frames apart. So the stops
+// are spread over one such swing, and the largest swing past a stop and the longest settle of
+// the old and the new decision are compared; where the follow is steady every stop gives the same.
+constexpr Int32 kFirstStop = 300;
+constexpr Int32 kLastStop = 580;
+constexpr Int32 kStopEvery = 20;
 constexpr Int32 kSettleFrames = 1000;
 // Settled: within 1 unit, or 0.01 rad.
 constexpr Float kSettleBandPosition = 1.0;
 constexpr Float kSettleBandAngle = 0.01;
 // The swing past a stop against the old decision: its peak within these shares of the old peak,
-// and settled in at most this share of the old time. An overshoot of 1 swings slowly and long
-// (its follower is barely damped), so where it stands when the target stops decides its swing:
-// there the swing past the stop only has to be at least kFullOvershootPeakLow of the old one.
+// and settled in at most this share of the old time.
 constexpr Float kPeakLow = 0.5;
 constexpr Float kPeakHigh = 2.0;
 constexpr Float kSettleShare = 1.2;
-constexpr Float kFullOvershootPeakLow = 0.25;
 // The built-in presets' overshoot fade.
 constexpr Float kFade = 0.5;
 
@@ -136,20 +141,20 @@ class Follower : public ModuleHostTest {
   VorbinCamClass* vc_ = nullptr;
 };
 
-// The largest swing past the stop, and the frames after the stop until the follow stays within
-// `band` of it.
+// The largest swing past where the target stops at `stopFrame`, and the frames after the stop
+// until the follow stays within `band` of it.
 struct Swing {
   Float peak = 0.0;
   Int32 settle = 0;
 };
-Swing SwingPast(const std::vector<Float>& out, Float stop, Float band) {
+Swing SwingPast(const std::vector<Float>& out, Int32 stopFrame, Float stop, Float band) {
   Swing s;
-  Int32 lastOut = kStopAfter;
-  for (Int32 f = kStopAfter; f < static_cast<Int32>(out.size()); ++f) {
+  Int32 lastOut = stopFrame;
+  for (Int32 f = stopFrame; f < static_cast<Int32>(out.size()); ++f) {
     s.peak = std::max(s.peak, out[static_cast<size_t>(f)] - stop);
     if (std::fabs(out[static_cast<size_t>(f)] - stop) >= band) lastOut = f + 1;
   }
-  s.settle = lastOut - kStopAfter;
+  s.settle = lastOut - stopFrame;
   return s;
 }
 
@@ -179,15 +184,22 @@ TEST_F(Follower, AMoveThatStopsSwingsPastAndSettlesAsBefore) {
   for (Follow follow : {Follow::POSITION, Follow::ROTATION}) {
     const Float speed = follow == Follow::POSITION ? kDollySpeed : kPanSpeed;
     const Float band = follow == Follow::POSITION ? kSettleBandPosition : kSettleBandAngle;
-    const Float stop = speed * kStopAfter;
     for (Float s : kSmoothings) {
       for (Float o : kOvershoots) {
         SCOPED_TRACE(::testing::Message() << Name(follow) << ", smoothing " << s << ", overshoot " << o);
-        const Int32 frames = kStopAfter + kSettleFrames;
-        const Swing now = SwingPast(Run(follow, Decision::NEW, s, o, speed, kStopAfter, frames), stop, band);
-        const Swing old = SwingPast(Run(follow, Decision::OLD, s, o, speed, kStopAfter, frames), stop, band);
+        Swing now, old;
+        for (Int32 stopFrame = kFirstStop; stopFrame <= kLastStop; stopFrame += kStopEvery) {
+          const Float stop = speed * stopFrame;
+          const Int32 frames = stopFrame + kSettleFrames;
+          const Swing n = SwingPast(Run(follow, Decision::NEW, s, o, speed, stopFrame, frames), stopFrame, stop, band);
+          const Swing d = SwingPast(Run(follow, Decision::OLD, s, o, speed, stopFrame, frames), stopFrame, stop, band);
+          now.peak = std::max(now.peak, n.peak);
+          now.settle = std::max(now.settle, n.settle);
+          old.peak = std::max(old.peak, d.peak);
+          old.settle = std::max(old.settle, d.settle);
+        }
         ASSERT_GT(old.peak, 0.0);
-        EXPECT_GE(now.peak, (o < 1.0 ? kPeakLow : kFullOvershootPeakLow) * old.peak) << "old peak " << old.peak;
+        EXPECT_GE(now.peak, kPeakLow * old.peak) << "old peak " << old.peak;
         EXPECT_LE(now.peak, kPeakHigh * old.peak) << "old peak " << old.peak;
         EXPECT_LE(now.settle, kSettleShare * old.settle) << "old settle " << old.settle;
       }
