@@ -144,6 +144,16 @@ std::string Misfit(const Value& v, Int32 dtype) {
   return std::string(want) + ", not " + KindText(v);
 }
 
+GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype);
+
+// A container value's entries, built in place: a tag's container is the largest thing a scene
+// holds, and each copy of it on the way into the tag costs its whole size again.
+BaseContainer ResolveContainer(const Value& v, const ObjectIndex& index, Int32 fps) {
+  BaseContainer bc(v.containerId);
+  for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
+  return bc;
+}
+
 GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype) {
   using K = Value::Kind;
   if (dtype != 0) {
@@ -170,11 +180,8 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
       if (op == nullptr) throw Fault{v.where, err};
       return GeData(static_cast<const BaseList2D*>(op));
     }
-    case K::Container: {
-      BaseContainer bc(v.containerId);
-      for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
-      return GeData(bc);
-    }
+    case K::Container:
+      return GeData(ResolveContainer(v, index, fps));
     default:
       return v.data;
   }
@@ -336,7 +343,7 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) {
-        tag->SetData(Resolve(*t.container, index).GetContainer(), false);
+        tag->SetData(ResolveContainer(*t.container, index, fps_), false);
         loaded_.push_back(tag);
       } else {
         added_ = true;

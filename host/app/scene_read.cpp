@@ -746,7 +746,11 @@ class Reader {
 
 }  // namespace
 
-ParseResult ParseScene(std::string_view text, const std::string& path) {
+namespace {
+
+// The scene keeps its text to place errors found later; a file read from disk is moved there, not copied.
+ParseResult ParseText(std::shared_ptr<const std::string> shared, const std::string& path) {
+  const std::string_view text = *shared;
   ParseResult r;
   r.error.file = path;
   // Running out of memory on a huge scene is a scene error like any other, never an abort.
@@ -780,9 +784,10 @@ ParseResult ParseScene(std::string_view text, const std::string& path) {
     try {
       Reader reader(folder);
       r.scene = reader.Scene(j);
+      tree.root = nullptr;  // several times the text's size, and of no use once the model is read
       r.scene->path = path;
       r.scene->folder = folder;
-      r.scene->text = std::make_shared<const std::string>(text);
+      r.scene->text = std::move(shared);
     } catch (const Fault& f) {
       r.error.where = f.where;
       r.error.where.pos = JsonPositions::Find(text, f.where.pointer, f.where.key);
@@ -797,6 +802,21 @@ ParseResult ParseScene(std::string_view text, const std::string& path) {
     r.error.message = e.what();
   }
   return r;
+}
+
+}  // namespace
+
+ParseResult ParseScene(std::string_view text, const std::string& path) {
+  std::shared_ptr<const std::string> shared;
+  try {
+    shared = std::make_shared<const std::string>(text);
+  } catch (const std::bad_alloc&) {
+    ParseResult r;
+    r.error.file = path;
+    r.error.message = "out of memory reading the scene";
+    return r;
+  }
+  return ParseText(std::move(shared), path);
 }
 
 ParseResult LoadSceneFile(const std::string& path) {
@@ -821,7 +841,7 @@ ParseResult LoadSceneFile(const std::string& path) {
     r.error.message = "out of memory reading the scene";
     return r;
   }
-  return ParseScene(text, path);
+  return ParseText(std::make_shared<const std::string>(std::move(text)), path);
 }
 
 Bool ParseFrameRuns(std::string_view text, std::vector<FrameRun>* runs, std::string* error) {
