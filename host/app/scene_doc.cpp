@@ -166,7 +166,7 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
     case K::None:
       return GeData();
     case K::Frames:
-      return GeData(BaseTime(v.frames, fps));
+      return GeData(BaseTime(v.Frames(), fps));
     case K::Float:
       // What a user types into a field of that type.
       // What a user types into a field of that type (Misfit let only whole numbers through).
@@ -174,9 +174,10 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
       if (v.shortForm && dtype == DTYPE_LONG) return GeData(static_cast<Int32>(v.data.GetFloat()));
       return v.data;
     case K::Link: {
-      if (v.link.empty()) return GeData(GeLink{});
+      const std::string name = v.LinkName();
+      if (name.empty()) return GeData(GeLink{});
       std::string err;
-      BaseObject* op = index.Find(v.link, &err);
+      BaseObject* op = index.Find(name, &err);
       if (op == nullptr) throw Fault{v.where, err};
       return GeData(static_cast<const BaseList2D*>(op));
     }
@@ -501,7 +502,7 @@ class Capturer {
         const Int32 f = t.GetFrame(fps_);
         if (BaseTime(f, fps_) == t) {
           v.kind = K::Frames;
-          v.frames = f;
+          v.data = GeData(static_cast<Int64>(f));
         } else {
           v.kind = K::Time;
         }
@@ -519,6 +520,7 @@ class Capturer {
         }
         Int32 id = 0;
         const GeData* item = nullptr;
+        v.entries.reserve(static_cast<size_t>(bc->GetCount()));
         for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
         break;
       }
@@ -529,7 +531,7 @@ class Capturer {
         if (uid == 0) break;
         BaseList2D* node = doc_->FindNode(uid);
         if (node != nullptr && ObjectTypeName(node->GetType()) != nullptr) {
-          v.link = LinkName(static_cast<BaseObject*>(node));
+          v.data = GeData(String(LinkName(static_cast<BaseObject*>(node))));
         } else {
           Warn(node != nullptr ? "a link to a tag was written as an empty link"
                                : "a link to an object no longer in the document was written as an empty link");

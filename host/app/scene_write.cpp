@@ -68,11 +68,13 @@ Json ValueJson(const Value& v) {
     case K::Filename:
       return {{"filename", v.data.GetFilename().GetString().GetUtf8()}};
     case K::Frames:
-      return {{"frames", v.frames}};
+      return {{"frames", v.Frames()}};
     case K::Time:
       return {{"seconds", TimeJson(v.data.GetTime())}};
-    case K::Link:
-      return {{"link", v.link.empty() ? Json(nullptr) : Json(v.link)}};
+    case K::Link: {
+      const std::string name = v.LinkName();
+      return {{"link", name.empty() ? Json(nullptr) : Json(name)}};
+    }
     case K::Priority: {
       const auto* pd = static_cast<const PriorityData*>(v.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
       Json p = Json::object();
