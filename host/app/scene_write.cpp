@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
 
 #include "scene_file.h"
 
@@ -192,41 +194,51 @@ Json ObjectJson(const ObjectSpec& o) {
 // place of the bad bytes rather than failing the whole save.
 std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Compact form: ", " and ": " between items, no line breaks.
-std::string Compact(const Json& j) {
-  if (!j.is_structured()) return Scalar(j);
+// Appends the compact form (", " and ": " between items, no line breaks) to out, stopping (false)
+// once out is longer than limit: whether a large value fits on a line costs a line, not the value.
+Bool CompactInto(const Json& j, size_t limit, std::string& out) {
+  if (!j.is_structured()) {
+    out += Scalar(j);
+    return out.size() <= limit;
+  }
   const Bool array = j.is_array();
-  std::string out = array ? "[" : "{";
+  out += array ? "[" : "{";
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it != j.begin()) out += ", ";
     if (!array) out += Scalar(Json(it.key())) + ": ";
-    out += Compact(*it);
+    if (!CompactInto(*it, limit, out)) return false;
   }
-  return out + (array ? "]" : "}");
+  out += array ? "]" : "}";
+  return out.size() <= limit;
 }
 
 // What fits in kLine characters stays on one line ([x, y, z], a key, a typed value); the rest is indented.
-void Print(const Json& j, int indent, std::string& out) {
+void Print(const Json& j, int indent, std::ostream& out) {
   constexpr size_t kLine = 100;
-  std::string compact = Compact(j);
-  if (!j.is_structured() || j.empty() || compact.size() + static_cast<size_t>(indent) <= kLine) {
-    out += compact;
+  const size_t room = static_cast<size_t>(indent) >= kLine ? 0 : kLine - static_cast<size_t>(indent);
+  std::string line;
+  // A scalar or an empty array or object is always whole in line.
+  if (CompactInto(j, room, line) || !j.is_structured() || j.empty()) {
+    out << line;
     return;
   }
   const Bool array = j.is_array();
   const std::string pad(static_cast<size_t>(indent + 2), ' ');
-  out += array ? "[\n" : "{\n";
+  out << (array ? "[\n" : "{\n");
   for (auto it = j.begin(); it != j.end(); ++it) {
-    out += it == j.begin() ? pad : ",\n" + pad;
-    if (!array) out += Scalar(Json(it.key())) + ": ";
+    out << (it == j.begin() ? "" : ",\n") << pad;
+    if (!array) out << Scalar(Json(it.key())) << ": ";
     Print(*it, indent + 2, out);
   }
-  out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (array ? "]" : "}");
+  out << "\n" << std::string(static_cast<size_t>(indent), ' ') << (array ? "]" : "}");
 }
 
 }  // namespace
 
-std::string WriteScene(const SceneFile& scene) {
+namespace {
+
+// The text goes straight to out: a large scene's text is never whole in memory beside its JSON.
+void WriteSceneTo(const SceneFile& scene, std::ostream& out) {
   Json j = Json::object();
   j["version"] = kSceneVersion;
   const DocumentSpec& d = scene.document;
@@ -241,18 +253,32 @@ std::string WriteScene(const SceneFile& scene) {
   Json objs = Json::array();
   for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o));
   j["objects"] = std::move(objs);
-  std::string out;
   Print(j, 0, out);
-  return out + "\n";
+  out << "\n";
+}
+
+}  // namespace
+
+std::string WriteScene(const SceneFile& scene) {
+  std::ostringstream out;
+  WriteSceneTo(scene, out);
+  return std::move(out).str();
 }
 
 Bool SaveSceneFile(const SceneFile& scene, const std::string& path, std::string* error) {
-  const std::string text = WriteScene(scene);
   // Write beside the target and rename, so a failed write never leaves half a scene behind.
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+    try {
+      if (out) WriteSceneTo(scene, out);
+    } catch (...) {
+      out.close();
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      throw;
+    }
+    if (!out || !out.flush()) {
       std::error_code ec;
       fs::remove(tmp, ec);
       if (error) *error = "cannot write " + path;
