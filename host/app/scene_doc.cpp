@@ -462,8 +462,27 @@ class Capturer {
     return op;
   }
 
+  // Read in place: a tag's container is the largest thing a document holds, and each copy of it
+  // costs its whole size again.
+  Value ContainerValue(const BaseContainer* bc, int depth) const {
+    Value v;
+    v.kind = Value::Kind::Container;
+    if (bc == nullptr) return v;
+    v.containerId = bc->GetId();
+    if (depth >= kMaxContainerDepth) {
+      Warn("containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels were cut");
+      return v;
+    }
+    Int32 id = 0;
+    const GeData* item = nullptr;
+    v.entries.reserve(static_cast<size_t>(bc->GetCount()));
+    for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
+    return v;
+  }
+
   Value ValueOf(const GeData& d, int depth) const {
     using K = Value::Kind;
+    if (d.GetType() == DA_CONTAINER) return ContainerValue(d.GetContainerPtr(), depth);
     Value v;
     v.data = d;
     switch (d.GetType()) {
@@ -506,22 +525,6 @@ class Capturer {
         } else {
           v.kind = K::Time;
         }
-        break;
-      }
-      case DA_CONTAINER: {
-        v.kind = K::Container;
-        v.data = GeData();
-        const BaseContainer* bc = d.GetContainerPtr();
-        if (bc == nullptr) break;
-        v.containerId = bc->GetId();
-        if (depth >= kMaxContainerDepth) {
-          Warn("containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels were cut");
-          break;
-        }
-        Int32 id = 0;
-        const GeData* item = nullptr;
-        v.entries.reserve(static_cast<size_t>(bc->GetCount()));
-        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
         break;
       }
       case DA_ALIASLINK: {
@@ -632,8 +635,12 @@ class Capturer {
     else
       t.typeId = tag->GetType();
     t.name = Utf8(tag->GetName());
-    const BaseContainer bc = tag->GetData();
-    t.container = ValueOf(GeData(bc), 0);
+    if (const BaseContainer* live = tag->GetDataInstance()) {
+      t.container = ContainerValue(live, 0);
+    } else {
+      const BaseContainer bc = tag->GetData();
+      t.container = ContainerValue(&bc, 0);
+    }
     GeData priority;
     if (tag->GetParameter(DescID(EXPRESSION_PRIORITY), priority) && !priority.IsNone())
       t.params.push_back({EXPRESSION_PRIORITY, ValueOf(priority, 0)});

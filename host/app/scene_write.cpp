@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "scene_file.h"
 
@@ -152,7 +153,12 @@ Json RefJson(const TagRef& r) {
   return {{"object", r.object}, {"index", r.index}};
 }
 
-Json ObjectJson(const ObjectSpec& o) {
+// A tag's container, printed from the model entry by entry where its JSON stands empty: made whole,
+// its JSON would take several times its text beside the model. Keyed by the object's storage,
+// which stays put while the JSON holding it moves.
+using Deferred = std::unordered_map<const Json::object_t*, const std::vector<Value::Entry>*>;
+
+Json ObjectJson(const ObjectSpec& o, Deferred& deferred) {
   Json j = Json::object();
   j["type"] = ObjectTypeName(o.type);
   if (o.name) j["name"] = *o.name;
@@ -173,7 +179,9 @@ Json ObjectJson(const ObjectSpec& o) {
         tj["type"] = t.typeName;
       if (t.name) tj["name"] = *t.name;
       if (t.container) {
-        tj["container"] = EntriesJson(t.container->entries);
+        Json entries = Json::object();
+        deferred[&entries.get_ref<const Json::object_t&>()] = &t.container->entries;
+        tj["container"] = std::move(entries);
         if (t.container->containerId != 0) tj["containerId"] = t.container->containerId;
       }
       if (!t.params.empty()) tj["params"] = ParamsJson(t.params);
@@ -184,7 +192,7 @@ Json ObjectJson(const ObjectSpec& o) {
   }
   if (!o.children.empty()) {
     Json kids = Json::array();
-    for (const ObjectSpec& c : o.children) kids.push_back(ObjectJson(c));
+    for (const ObjectSpec& c : o.children) kids.push_back(ObjectJson(c, deferred));
     j["children"] = std::move(kids);
   }
   return j;
@@ -194,42 +202,73 @@ Json ObjectJson(const ObjectSpec& o) {
 // place of the bad bytes rather than failing the whole save.
 std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Calls f(key, value) for each member of j in order (key null for an array's items) until f gives false.
+template <class F>
+Bool EachMember(const Json& j, const Deferred& deferred, F&& f) {
+  if (j.is_object()) {
+    if (const auto d = deferred.find(&j.get_ref<const Json::object_t&>()); d != deferred.end()) {
+      for (const auto& [id, item] : *d->second) {
+        const std::string key = std::to_string(id);
+        if (!f(&key, ValueJson(item))) return false;
+      }
+      return true;
+    }
+  }
+  const Bool array = j.is_array();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!f(array ? nullptr : &it.key(), *it)) return false;
+  }
+  return true;
+}
+
+Bool IsEmpty(const Json& j, const Deferred& deferred) {
+  if (!j.empty()) return false;
+  const auto d = j.is_object() ? deferred.find(&j.get_ref<const Json::object_t&>()) : deferred.end();
+  return d == deferred.end() || d->second->empty();
+}
+
 // Appends the compact form (", " and ": " between items, no line breaks) to out, stopping (false)
 // once out is longer than limit: whether a large value fits on a line costs a line, not the value.
-Bool CompactInto(const Json& j, size_t limit, std::string& out) {
+Bool CompactInto(const Json& j, const Deferred& deferred, size_t limit, std::string& out) {
   if (!j.is_structured()) {
     out += Scalar(j);
     return out.size() <= limit;
   }
   const Bool array = j.is_array();
   out += array ? "[" : "{";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it != j.begin()) out += ", ";
-    if (!array) out += Scalar(Json(it.key())) + ": ";
-    if (!CompactInto(*it, limit, out)) return false;
-  }
+  Bool first = true;
+  const Bool whole = EachMember(j, deferred, [&](const std::string* key, const Json& value) {
+    if (!first) out += ", ";
+    first = false;
+    if (key != nullptr) out += Scalar(Json(*key)) + ": ";
+    return CompactInto(value, deferred, limit, out);
+  });
+  if (!whole) return false;
   out += array ? "]" : "}";
   return out.size() <= limit;
 }
 
 // What fits in kLine characters stays on one line ([x, y, z], a key, a typed value); the rest is indented.
-void Print(const Json& j, int indent, std::ostream& out) {
+void Print(const Json& j, const Deferred& deferred, int indent, std::ostream& out) {
   constexpr size_t kLine = 100;
   const size_t room = static_cast<size_t>(indent) >= kLine ? 0 : kLine - static_cast<size_t>(indent);
   std::string line;
   // A scalar or an empty array or object is always whole in line.
-  if (CompactInto(j, room, line) || !j.is_structured() || j.empty()) {
+  if (CompactInto(j, deferred, room, line) || !j.is_structured() || IsEmpty(j, deferred)) {
     out << line;
     return;
   }
   const Bool array = j.is_array();
   const std::string pad(static_cast<size_t>(indent + 2), ' ');
   out << (array ? "[\n" : "{\n");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    out << (it == j.begin() ? "" : ",\n") << pad;
-    if (!array) out << Scalar(Json(it.key())) << ": ";
-    Print(*it, indent + 2, out);
-  }
+  Bool first = true;
+  EachMember(j, deferred, [&](const std::string* key, const Json& value) {
+    out << (first ? "" : ",\n") << pad;
+    first = false;
+    if (key != nullptr) out << Scalar(Json(*key)) << ": ";
+    Print(value, deferred, indent + 2, out);
+    return true;
+  });
   out << "\n" << std::string(static_cast<size_t>(indent), ' ') << (array ? "]" : "}");
 }
 
@@ -251,9 +290,10 @@ void WriteSceneTo(const SceneFile& scene, std::ostream& out) {
   if (d.activeTag) doc["activeTag"] = RefJson(*d.activeTag);
   j["document"] = std::move(doc);
   Json objs = Json::array();
-  for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o));
+  Deferred deferred;
+  for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o, deferred));
   j["objects"] = std::move(objs);
-  Print(j, 0, out);
+  Print(j, deferred, 0, out);
   out << "\n";
 }
 
