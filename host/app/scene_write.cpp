@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-#include <unordered_map>
 
 #include "scene_file.h"
 
@@ -153,10 +152,16 @@ Json RefJson(const TagRef& r) {
   return {{"object", r.object}, {"index", r.index}};
 }
 
-// A tag's container, printed from the model entry by entry where its JSON stands empty: made whole,
-// its JSON would take several times its text beside the model. Keyed by the object's storage,
-// which stays put while the JSON holding it moves.
-using Deferred = std::unordered_map<const Json::object_t*, const std::vector<Value::Entry>*>;
+// A tag's container, printed from the model entry by entry: made whole, its JSON would take several
+// times its text beside the model. Its place in the JSON holds a binary value (which no scene has
+// otherwise) whose subtype is its index here; a marker in the value itself survives the copies an
+// ordered object makes of its members.
+using Deferred = std::vector<const std::vector<Value::Entry>*>;
+
+const std::vector<Value::Entry>* DeferredOf(const Json& j, const Deferred& deferred) {
+  if (!j.is_binary()) return nullptr;
+  return deferred.at(static_cast<size_t>(j.get_binary().subtype()));
+}
 
 Json ObjectJson(const ObjectSpec& o, Deferred& deferred) {
   Json j = Json::object();
@@ -179,9 +184,8 @@ Json ObjectJson(const ObjectSpec& o, Deferred& deferred) {
         tj["type"] = t.typeName;
       if (t.name) tj["name"] = *t.name;
       if (t.container) {
-        Json entries = Json::object();
-        deferred[&entries.get_ref<const Json::object_t&>()] = &t.container->entries;
-        tj["container"] = std::move(entries);
+        tj["container"] = Json::binary({}, deferred.size());
+        deferred.push_back(&t.container->entries);
         if (t.container->containerId != 0) tj["containerId"] = t.container->containerId;
       }
       if (!t.params.empty()) tj["params"] = ParamsJson(t.params);
@@ -205,14 +209,12 @@ std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_ha
 // Calls f(key, value) for each member of j in order (key null for an array's items) until f gives false.
 template <class F>
 Bool EachMember(const Json& j, const Deferred& deferred, F&& f) {
-  if (j.is_object()) {
-    if (const auto d = deferred.find(&j.get_ref<const Json::object_t&>()); d != deferred.end()) {
-      for (const auto& [id, item] : *d->second) {
-        const std::string key = std::to_string(id);
-        if (!f(&key, ValueJson(item))) return false;
-      }
-      return true;
+  if (const auto* entries = DeferredOf(j, deferred)) {
+    for (const auto& [id, item] : *entries) {
+      const std::string key = std::to_string(id);
+      if (!f(&key, ValueJson(item))) return false;
     }
+    return true;
   }
   const Bool array = j.is_array();
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -221,16 +223,19 @@ Bool EachMember(const Json& j, const Deferred& deferred, F&& f) {
   return true;
 }
 
+Bool IsStructured(const Json& j, const Deferred& deferred) {
+  return j.is_structured() || DeferredOf(j, deferred) != nullptr;
+}
+
 Bool IsEmpty(const Json& j, const Deferred& deferred) {
-  if (!j.empty()) return false;
-  const auto d = j.is_object() ? deferred.find(&j.get_ref<const Json::object_t&>()) : deferred.end();
-  return d == deferred.end() || d->second->empty();
+  const auto* entries = DeferredOf(j, deferred);
+  return entries != nullptr ? entries->empty() : j.empty();
 }
 
 // Appends the compact form (", " and ": " between items, no line breaks) to out, stopping (false)
 // once out is longer than limit: whether a large value fits on a line costs a line, not the value.
 Bool CompactInto(const Json& j, const Deferred& deferred, size_t limit, std::string& out) {
-  if (!j.is_structured()) {
+  if (!IsStructured(j, deferred)) {
     out += Scalar(j);
     return out.size() <= limit;
   }
@@ -254,7 +259,7 @@ void Print(const Json& j, const Deferred& deferred, int indent, std::ostream& ou
   const size_t room = static_cast<size_t>(indent) >= kLine ? 0 : kLine - static_cast<size_t>(indent);
   std::string line;
   // A scalar or an empty array or object is always whole in line.
-  if (CompactInto(j, deferred, room, line) || !j.is_structured() || IsEmpty(j, deferred)) {
+  if (CompactInto(j, deferred, room, line) || !IsStructured(j, deferred) || IsEmpty(j, deferred)) {
     out << line;
     return;
   }
