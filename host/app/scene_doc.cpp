@@ -344,7 +344,15 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) {
-        tag->SetData(ResolveContainer(*t.container, index, fps_), false);
+        BaseContainer bc = ResolveContainer(*t.container, index, fps_);
+        if (BaseContainer* data = tag->GetDataInstance()) {
+          // Moved in, as SetData(bc, false) would copy it: the tag keeps its own id.
+          const Int32 keep = data->GetId();
+          *data = std::move(bc);
+          data->SetId(keep);
+        } else {
+          tag->SetData(bc, false);
+        }
         loaded_.push_back(tag);
       } else {
         added_ = true;

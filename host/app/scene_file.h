@@ -57,7 +57,7 @@ class Place {
   operator Where() const { return {Pointer(), {}, false}; }  // NOLINT(google-explicit-constructor)
 
  private:
-  static constexpr size_t kTail = 15;
+  static constexpr size_t kTail = 7;         // up to 9999999: most IDs
   std::shared_ptr<const std::string> head_;  // null: no place
   char tail_[kTail] = {};                    // the last token without its "/"
   unsigned char tailSize_ = 0;
