@@ -104,6 +104,14 @@ class TreeBuilder {
       return &items.back();
     }
     auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
+    if (members.size() == members.capacity()) {
+      // The vector itself would grow by copying its members, each a whole subtree (a const key
+      // makes a member's move not noexcept): move them by hand.
+      Json::object_t::Container grown;
+      grown.reserve(std::max<std::size_t>(4, 2 * members.capacity()));
+      for (auto& m : members) grown.emplace_back(std::move(m));
+      members.swap(grown);
+    }
     members.emplace_back(std::move(key_), std::move(v));
     return &members.back().second;
   }
