@@ -673,7 +673,6 @@ TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
 // (dump took 30 times the file, save 50).
 TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   constexpr int kEntries = 1 << 18;
-  constexpr long kTimesTheText = 24;  // the peak's bound; now about 17 times
   std::string text = R"({"objects": [{"type": "camera", "name": "Cam", "tags": [{"type": "VorbinCam", "container": {)";
   for (int i = 0; i < kEntries; ++i) text += (i == 0 ? "\"" : ", \"") + std::to_string(kEntries - i) + "\": 1.5";
   text += "}}]}]}";
@@ -716,6 +715,7 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
       EXPECT_EQ(written, static_cast<size_t>(kEntries));
     }
 #ifndef VC_ASAN
+    constexpr long kTimesTheText = 24;               // the peak's bound; now about 17 times
     const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
     EXPECT_LT(peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
 #endif
