@@ -144,6 +144,16 @@ std::string Misfit(const Value& v, Int32 dtype) {
   return std::string(want) + ", not " + KindText(v);
 }
 
+GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype);
+
+// A container value's entries, built in place: a tag's container is the largest thing a scene
+// holds, and each copy of it on the way into the tag costs its whole size again.
+BaseContainer ResolveContainer(const Value& v, const ObjectIndex& index, Int32 fps) {
+  BaseContainer bc(v.containerId);
+  for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
+  return bc;
+}
+
 GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype) {
   using K = Value::Kind;
   if (dtype != 0) {
@@ -156,7 +166,7 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
     case K::None:
       return GeData();
     case K::Frames:
-      return GeData(BaseTime(v.frames, fps));
+      return GeData(BaseTime(v.Frames(), fps));
     case K::Float:
       // What a user types into a field of that type.
       // What a user types into a field of that type (Misfit let only whole numbers through).
@@ -164,17 +174,15 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
       if (v.shortForm && dtype == DTYPE_LONG) return GeData(static_cast<Int32>(v.data.GetFloat()));
       return v.data;
     case K::Link: {
-      if (v.link.empty()) return GeData(GeLink{});
+      const std::string name = v.LinkName();
+      if (name.empty()) return GeData(GeLink{});
       std::string err;
-      BaseObject* op = index.Find(v.link, &err);
+      BaseObject* op = index.Find(name, &err);
       if (op == nullptr) throw Fault{v.where, err};
       return GeData(static_cast<const BaseList2D*>(op));
     }
-    case K::Container: {
-      BaseContainer bc(v.containerId);
-      for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
-      return GeData(bc);
-    }
+    case K::Container:
+      return GeData(ResolveContainer(v, index, fps));
     default:
       return v.data;
   }
@@ -336,7 +344,15 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) {
-        tag->SetData(Resolve(*t.container, index).GetContainer(), false);
+        BaseContainer bc = ResolveContainer(*t.container, index, fps_);
+        if (BaseContainer* data = tag->GetDataInstance()) {
+          // Moved in, as SetData(bc, false) would copy it: the tag keeps its own id.
+          const Int32 keep = data->GetId();
+          *data = std::move(bc);
+          data->SetId(keep);
+        } else {
+          tag->SetData(bc, false);
+        }
         loaded_.push_back(tag);
       } else {
         added_ = true;
@@ -454,8 +470,27 @@ class Capturer {
     return op;
   }
 
+  // Read in place: a tag's container is the largest thing a document holds, and each copy of it
+  // costs its whole size again.
+  Value ContainerValue(const BaseContainer* bc, int depth) const {
+    Value v;
+    v.kind = Value::Kind::Container;
+    if (bc == nullptr) return v;
+    v.containerId = bc->GetId();
+    if (depth >= kMaxContainerDepth) {
+      Warn("containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels were cut");
+      return v;
+    }
+    Int32 id = 0;
+    const GeData* item = nullptr;
+    v.entries.reserve(static_cast<size_t>(bc->GetCount()));
+    for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
+    return v;
+  }
+
   Value ValueOf(const GeData& d, int depth) const {
     using K = Value::Kind;
+    if (d.GetType() == DA_CONTAINER) return ContainerValue(d.GetContainerPtr(), depth);
     Value v;
     v.data = d;
     switch (d.GetType()) {
@@ -494,25 +529,10 @@ class Capturer {
         const Int32 f = t.GetFrame(fps_);
         if (BaseTime(f, fps_) == t) {
           v.kind = K::Frames;
-          v.frames = f;
+          v.data = GeData(static_cast<Int64>(f));
         } else {
           v.kind = K::Time;
         }
-        break;
-      }
-      case DA_CONTAINER: {
-        v.kind = K::Container;
-        v.data = GeData();
-        const BaseContainer* bc = d.GetContainerPtr();
-        if (bc == nullptr) break;
-        v.containerId = bc->GetId();
-        if (depth >= kMaxContainerDepth) {
-          Warn("containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels were cut");
-          break;
-        }
-        Int32 id = 0;
-        const GeData* item = nullptr;
-        for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
         break;
       }
       case DA_ALIASLINK: {
@@ -522,7 +542,7 @@ class Capturer {
         if (uid == 0) break;
         BaseList2D* node = doc_->FindNode(uid);
         if (node != nullptr && ObjectTypeName(node->GetType()) != nullptr) {
-          v.link = LinkName(static_cast<BaseObject*>(node));
+          v.data = GeData(String(LinkName(static_cast<BaseObject*>(node))));
         } else {
           Warn(node != nullptr ? "a link to a tag was written as an empty link"
                                : "a link to an object no longer in the document was written as an empty link");
@@ -623,8 +643,12 @@ class Capturer {
     else
       t.typeId = tag->GetType();
     t.name = Utf8(tag->GetName());
-    const BaseContainer bc = tag->GetData();
-    t.container = ValueOf(GeData(bc), 0);
+    if (const BaseContainer* live = tag->GetDataInstance()) {
+      t.container = ContainerValue(live, 0);
+    } else {
+      const BaseContainer bc = tag->GetData();
+      t.container = ContainerValue(&bc, 0);
+    }
     GeData priority;
     if (tag->GetParameter(DescID(EXPRESSION_PRIORITY), priority) && !priority.IsNone())
       t.params.push_back({EXPRESSION_PRIORITY, ValueOf(priority, 0)});

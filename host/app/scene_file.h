@@ -18,9 +18,11 @@
 // short forms number (Float), true/false (Bool), text (String), [x, y, z] (Vector), null (none).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,12 +36,31 @@ constexpr size_t kMaxSceneBytes = 64u << 20;  // a scene is text a person edits;
 constexpr int kMaxContainerDepth = 64;        // the same limit as HyperFile containers
 constexpr int kMaxObjectDepth = 128;
 
-// Where a model item came from: its JSON pointer; the line and column in its file are looked up
+// Where an error stands: its JSON pointer; the line and column in its file are looked up
 // (PlaceError) only when an error is reported, so reading keeps no index of every value.
 struct Where {
   std::string pointer;
   TextPos pos;       // 0:0 until placed
   Bool key = false;  // the member's key rather than its value (an unknown field)
+};
+
+// Where a model item came from, kept small because every value of a scene has one: the JSON
+// pointer of its parent, shared by the parent's items, and its own last token when that is short
+// (a container entry's or a parameter's key). Made into a Where only when an error names it.
+class Place {
+ public:
+  Place() = default;
+  explicit Place(const std::string& pointer) : head_(std::make_shared<const std::string>(pointer)) {}
+  Place(std::shared_ptr<const std::string> parent, std::string_view token);
+
+  std::string Pointer() const;
+  operator Where() const { return {Pointer(), {}, false}; }  // NOLINT(google-explicit-constructor)
+
+ private:
+  static constexpr size_t kTail = 7;         // up to 9999999: most IDs
+  std::shared_ptr<const std::string> head_;  // null: no place
+  char tail_[kTail] = {};                    // the last token without its "/"
+  unsigned char tailSize_ = 0;
 };
 
 struct SceneError {
@@ -53,7 +74,7 @@ struct SceneError {
 // A parameter or container value as the file gives it. Links and frame counts stay
 // symbolic until a document resolves them (object names, the document's fps).
 struct Value {
-  enum class Kind : Int32 {
+  enum class Kind : std::uint8_t {
     None,
     Int32,
     Int64,
@@ -69,18 +90,22 @@ struct Value {
     Priority,
     Spline,
   };
+  // Members ordered and few so that a container of many entries stays small in memory.
   Kind kind = Kind::None;
   Bool shortForm = false;  // written as a bare number, Bool, text, [x, y, z] or null
   // A Float written as {"float": x} although it is finite: where a bare number would be read as
   // the parameter's own type (an integer), a Float that a module stored there stays a Float.
   Bool typedFloat = false;
-  GeData data;  // Int32, Int64, Float, Vector, Matrix, String, Filename, Time, Priority, Spline
-  Int64 frames = 0;
-  std::string link;
   Int32 containerId = 0;
+  // Int32, Int64, Float, Vector, Matrix, String, Filename, Time, Priority, Spline; Frames: the
+  // count as an Int64; Link: the object's name as a String (empty: no link).
+  GeData data;
   struct Entry;  // defined below: a vector of an incomplete type is fine, a pair of one is not
   std::vector<Entry> entries;
-  Where where;
+  Place where;
+
+  Int64 Frames() const { return data.GetInt64(); }
+  std::string LinkName() const { return data.GetString().GetUtf8(); }
 };
 
 struct Value::Entry {
@@ -100,13 +125,13 @@ struct Key {
   std::optional<Float> value;  // Float key value
   std::optional<Value> data;   // data key value (Bool, Int32, time, string, link)
   Bool step = false;
-  Where where;
+  Place where;
 };
 
 struct Track {
   DescID id;
   std::vector<Key> keys;
-  Where where;
+  Place where;
 };
 
 struct TagSpec {
@@ -116,7 +141,7 @@ struct TagSpec {
   std::optional<Value> container;  // replaces the new tag's whole container (Kind::Container)
   std::vector<Param> params;       // then set one by one
   std::vector<Track> tracks;
-  Where where;
+  Place where;
 };
 
 struct ObjectSpec {
@@ -131,7 +156,7 @@ struct ObjectSpec {
   std::vector<Track> tracks;
   std::vector<TagSpec> tags;
   std::vector<ObjectSpec> children;
-  Where where;
+  Place where;
 };
 
 // A tag named by the object that carries it: its first plug-in tag, or the tag at `index`.
@@ -139,7 +164,7 @@ struct TagRef {
   Bool given = false;  // false: the document's only plug-in tag
   std::string object;
   Int32 index = -1;
-  Where where;
+  Place where;
 };
 
 struct DocumentSpec {
@@ -199,7 +224,7 @@ struct Action {
   std::optional<Int32> entry;  // interface: the one entry shown
   Bool force = false;          // button, set, preset: acts even on a greyed entry
   std::string category, preset;
-  Where where;
+  Place where;
 };
 
 struct SceneFile {

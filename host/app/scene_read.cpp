@@ -104,6 +104,14 @@ class TreeBuilder {
       return &items.back();
     }
     auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
+    if (members.size() == members.capacity()) {
+      // The vector itself would grow by copying its members, each a whole subtree (a const key
+      // makes a member's move not noexcept): move them by hand.
+      Json::object_t::Container grown;
+      grown.reserve(std::max<std::size_t>(4, 2 * members.capacity()));
+      for (auto& m : members) grown.emplace_back(std::move(m));
+      members.swap(grown);
+    }
     members.emplace_back(std::move(key_), std::move(v));
     return &members.back().second;
   }
@@ -151,6 +159,7 @@ class Reader {
   static std::string Ptr(const std::string& p, const std::string& key) { return p + "/" + EscapePointerToken(key); }
   // The place in the file is found from the pointer only when an error is reported.
   static Where At(const std::string& ptr) { return {ptr, {}}; }
+  static Place PlaceOf(const std::string& ptr) { return Place(ptr); }
 
   [[noreturn]] void Fail(const std::string& ptr, const std::string& msg) const { throw Fault{At(ptr), msg}; }
   [[noreturn]] void FailKey(const std::string& ptr, const std::string& msg) const { throw Fault{{ptr, {}, true}, msg}; }
@@ -258,19 +267,21 @@ class Reader {
   std::vector<Param> Params(const std::string& ptr, const Json& j) const {
     if (!j.is_object()) Fail(ptr, std::string("expected an object of \"id\": value, found ") + j.type_name());
     std::vector<Param> out;
+    const auto parent = std::make_shared<const std::string>(ptr);
     for (const auto& [key, value] : j.items()) {
       const std::string vp = Ptr(ptr, key);
       Param p;
       if (!ParseInt32Key(key, &p.id)) FailKey(vp, "a parameter id is a whole number, not \"" + key + "\"");
-      p.value = ValueOf(vp, value, 0);
+      p.value = ValueOf(vp, value, 0, Place(parent, key));  // a whole number's key needs no escapes
       out.push_back(std::move(p));
     }
     return out;
   }
 
-  Value ValueOf(const std::string& ptr, const Json& j, int depth) const {
+  // where: ptr as the model keeps it.
+  Value ValueOf(const std::string& ptr, const Json& j, int depth, Place where) const {
     Value v;
-    v.where = At(ptr);
+    v.where = std::move(where);
     v.shortForm = !j.is_object();
     switch (j.type()) {
       case Json::value_t::null:
@@ -333,14 +344,15 @@ class Reader {
     } else if (type == "filename") {
       v.kind = Value::Kind::Filename, v.data = GeData(Filename(String(PathOf(vp, x))));
     } else if (type == "frames") {
-      v.kind = Value::Kind::Frames, v.frames = Int64Of(vp, x);
+      v.kind = Value::Kind::Frames, v.data = GeData(Int64Of(vp, x));
     } else if (type == "seconds") {
       v.kind = Value::Kind::Time, v.data = GeData(Seconds(vp, x));
     } else if (type == "link") {
       v.kind = Value::Kind::Link;
       if (!x.is_null()) {
-        v.link = Text(vp, x);
-        if (v.link.empty()) Fail(vp, "a link names an object (null for no link)");
+        const std::string name = Text(vp, x);
+        if (name.empty()) Fail(vp, "a link names an object (null for no link)");
+        v.data = GeData(String(name));
       }
     } else if (type == "priority") {
       Fields(x, vp, {"priority", "mode", "cameraDependent"});
@@ -355,27 +367,29 @@ class Reader {
     } else if (type == "spline") {
       v.kind = Value::Kind::Spline, v.data = GeData(CUSTOMDATATYPE_SPLINE, Spline(vp, x));
     } else {  // container
-      return ContainerOf(ptr, x, j.contains("id") ? &j["id"] : nullptr, Ptr(ptr, "id"), depth);
+      return ContainerOf(ptr, x, j.contains("id") ? &j["id"] : nullptr, Ptr(ptr, "id"), depth, std::move(v.where));
     }
     return v;
   }
 
   // {"container": x, "id": id} standing at ptr (a typed value, or a tag's "container" and "containerId").
-  Value ContainerOf(const std::string& ptr, const Json& x, const Json* id, const std::string& idPtr, int depth) const {
+  Value ContainerOf(const std::string& ptr, const Json& x, const Json* id, const std::string& idPtr, int depth,
+                    Place where) const {
     const std::string vp = Ptr(ptr, "container");
     if (depth >= kMaxContainerDepth)
       Fail(vp, "containers nested deeper than " + std::to_string(kMaxContainerDepth) + " levels");
     if (!x.is_object()) Fail(vp, std::string("expected an object of \"id\": value, found ") + x.type_name());
     Value v;
-    v.where = At(ptr);
+    v.where = std::move(where);
     v.kind = Value::Kind::Container;
     if (id != nullptr) v.containerId = Int(idPtr, *id);
     v.entries.reserve(x.size());
+    const auto parent = std::make_shared<const std::string>(vp);
     for (const auto& [key, item] : x.items()) {
       const std::string ip = Ptr(vp, key);
       Int32 entry = 0;
       if (!ParseInt32Key(key, &entry)) FailKey(ip, "a container key is a whole number, not \"" + key + "\"");
-      v.entries.push_back({entry, ValueOf(ip, item, depth + 1)});
+      v.entries.push_back({entry, ValueOf(ip, item, depth + 1, Place(parent, key))});
     }
     return v;
   }
@@ -405,7 +419,7 @@ class Reader {
       const std::string tp = Ptr(ptr, i);
       Fields(j[i], tp, {"param", "keys"}, {"param"});
       Track t;
-      t.where = At(tp);
+      t.where = PlaceOf(tp);
       t.id = IdOf(Ptr(tp, "param"), j[i]["param"]);
       if (j[i].contains("keys")) {
         const std::string ksp = Ptr(tp, "keys");
@@ -420,7 +434,7 @@ class Reader {
   Key KeyOf(const std::string& ptr, const Json& j) const {
     Fields(j, ptr, {"frame", "seconds", "value", "data", "step"});
     Key k;
-    k.where = At(ptr);
+    k.where = PlaceOf(ptr);
     if (j.contains("frame") == j.contains("seconds")) Fail(ptr, "a key needs its time: \"frame\" or \"seconds\"");
     if (j.contains("frame")) {
       k.frame = Int64Of(Ptr(ptr, "frame"), j["frame"]);
@@ -430,7 +444,7 @@ class Reader {
     }
     if (j.contains("value")) k.value = Num(Ptr(ptr, "value"), j["value"]);
     if (j.contains("data")) {
-      k.data = ValueOf(Ptr(ptr, "data"), j["data"], 0);
+      k.data = ValueOf(Ptr(ptr, "data"), j["data"], 0, PlaceOf(Ptr(ptr, "data")));
       using K = Value::Kind;
       const K kind = k.data->kind;
       if (kind != K::Int32 && kind != K::Float && kind != K::Frames && kind != K::Time && kind != K::String &&
@@ -444,7 +458,7 @@ class Reader {
   TagSpec Tag(const std::string& ptr, const Json& j) const {
     Fields(j, ptr, {"type", "name", "container", "containerId", "params", "tracks"}, {"type"});
     TagSpec t;
-    t.where = At(ptr);
+    t.where = PlaceOf(ptr);
     const Json& type = j["type"];
     if (type.is_string()) {
       t.typeName = type.get<std::string>();
@@ -456,7 +470,7 @@ class Reader {
     if (j.contains("container")) {
       // Read as the typed value {"container": ...} standing at the tag, so entries keep their own pointers.
       t.container = ContainerOf(ptr, j["container"], j.contains("containerId") ? &j["containerId"] : nullptr,
-                                Ptr(ptr, "containerId"), 0);
+                                Ptr(ptr, "containerId"), 0, PlaceOf(ptr));
     } else if (j.contains("containerId")) {
       Fail(Ptr(ptr, "containerId"), "\"containerId\" goes with \"container\"");
     }
@@ -473,7 +487,7 @@ class Reader {
         {"type", "name", "ref", "position", "rotation", "scale", "editorMode", "params", "tracks", "tags", "children"},
         {"type"});
     ObjectSpec o;
-    o.where = At(ptr);
+    o.where = PlaceOf(ptr);
     const std::string tp = Ptr(ptr, "type");
     const Json& type = j["type"];
     if (type.is_string()) {
@@ -511,7 +525,7 @@ class Reader {
                             : p.id == OBJECT_REL_SCALE    ? "scale"
                                                           : nullptr;
         if (field != nullptr && j.contains(field))
-          Fail(p.value.where.pointer, std::string("given twice: here and as \"") + field + "\"");
+          Fail(p.value.where.Pointer(), std::string("given twice: here and as \"") + field + "\"");
       }
     }
     if (j.contains("tracks")) o.tracks = Tracks(Ptr(ptr, "tracks"), j["tracks"]);
@@ -531,7 +545,7 @@ class Reader {
   TagRef Ref(const std::string& ptr, const Json& j) const {
     TagRef r;
     r.given = true;
-    r.where = At(ptr);
+    r.where = PlaceOf(ptr);
     if (j.is_string()) {
       r.object = j.get<std::string>();
     } else {
@@ -606,7 +620,7 @@ class Reader {
     if (!j.contains("do")) Fail(ptr, "missing field \"do\" (what the action does)");
     const std::string verb = Text(Ptr(ptr, "do"), j["do"]);
     Action a;
-    a.where = At(ptr);
+    a.where = PlaceOf(ptr);
     Bool found = false;
     for (const auto& v : kVerbs) {
       if (verb == v.verb) a.kind = v.kind, found = true;
@@ -746,7 +760,11 @@ class Reader {
 
 }  // namespace
 
-ParseResult ParseScene(std::string_view text, const std::string& path) {
+namespace {
+
+// The scene keeps its text to place errors found later; a file read from disk is moved there, not copied.
+ParseResult ParseText(std::shared_ptr<const std::string> shared, const std::string& path) {
+  const std::string_view text = *shared;
   ParseResult r;
   r.error.file = path;
   // Running out of memory on a huge scene is a scene error like any other, never an abort.
@@ -780,9 +798,10 @@ ParseResult ParseScene(std::string_view text, const std::string& path) {
     try {
       Reader reader(folder);
       r.scene = reader.Scene(j);
+      tree.root = nullptr;  // several times the text's size, and of no use once the model is read
       r.scene->path = path;
       r.scene->folder = folder;
-      r.scene->text = std::make_shared<const std::string>(text);
+      r.scene->text = std::move(shared);
     } catch (const Fault& f) {
       r.error.where = f.where;
       r.error.where.pos = JsonPositions::Find(text, f.where.pointer, f.where.key);
@@ -797,6 +816,21 @@ ParseResult ParseScene(std::string_view text, const std::string& path) {
     r.error.message = e.what();
   }
   return r;
+}
+
+}  // namespace
+
+ParseResult ParseScene(std::string_view text, const std::string& path) {
+  std::shared_ptr<const std::string> shared;
+  try {
+    shared = std::make_shared<const std::string>(text);
+  } catch (const std::bad_alloc&) {
+    ParseResult r;
+    r.error.file = path;
+    r.error.message = "out of memory reading the scene";
+    return r;
+  }
+  return ParseText(std::move(shared), path);
 }
 
 ParseResult LoadSceneFile(const std::string& path) {
@@ -821,7 +855,7 @@ ParseResult LoadSceneFile(const std::string& path) {
     r.error.message = "out of memory reading the scene";
     return r;
   }
-  return ParseScene(text, path);
+  return ParseText(std::make_shared<const std::string>(std::move(text)), path);
 }
 
 Bool ParseFrameRuns(std::string_view text, std::vector<FrameRun>* runs, std::string* error) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
 
 #include "scene_file.h"
 
@@ -68,11 +70,13 @@ Json ValueJson(const Value& v) {
     case K::Filename:
       return {{"filename", v.data.GetFilename().GetString().GetUtf8()}};
     case K::Frames:
-      return {{"frames", v.frames}};
+      return {{"frames", v.Frames()}};
     case K::Time:
       return {{"seconds", TimeJson(v.data.GetTime())}};
-    case K::Link:
-      return {{"link", v.link.empty() ? Json(nullptr) : Json(v.link)}};
+    case K::Link: {
+      const std::string name = v.LinkName();
+      return {{"link", name.empty() ? Json(nullptr) : Json(name)}};
+    }
     case K::Priority: {
       const auto* pd = static_cast<const PriorityData*>(v.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
       Json p = Json::object();
@@ -148,7 +152,18 @@ Json RefJson(const TagRef& r) {
   return {{"object", r.object}, {"index", r.index}};
 }
 
-Json ObjectJson(const ObjectSpec& o) {
+// A tag's container, printed from the model entry by entry: made whole, its JSON would take several
+// times its text beside the model. Its place in the JSON holds a binary value (which no scene has
+// otherwise) whose subtype is its index here; a marker in the value itself survives the copies an
+// ordered object makes of its members.
+using Deferred = std::vector<const std::vector<Value::Entry>*>;
+
+const std::vector<Value::Entry>* DeferredOf(const Json& j, const Deferred& deferred) {
+  if (!j.is_binary()) return nullptr;
+  return deferred.at(static_cast<size_t>(j.get_binary().subtype()));
+}
+
+Json ObjectJson(const ObjectSpec& o, Deferred& deferred) {
   Json j = Json::object();
   j["type"] = ObjectTypeName(o.type);
   if (o.name) j["name"] = *o.name;
@@ -169,7 +184,8 @@ Json ObjectJson(const ObjectSpec& o) {
         tj["type"] = t.typeName;
       if (t.name) tj["name"] = *t.name;
       if (t.container) {
-        tj["container"] = EntriesJson(t.container->entries);
+        tj["container"] = Json::binary({}, deferred.size());
+        deferred.push_back(&t.container->entries);
         if (t.container->containerId != 0) tj["containerId"] = t.container->containerId;
       }
       if (!t.params.empty()) tj["params"] = ParamsJson(t.params);
@@ -180,7 +196,7 @@ Json ObjectJson(const ObjectSpec& o) {
   }
   if (!o.children.empty()) {
     Json kids = Json::array();
-    for (const ObjectSpec& c : o.children) kids.push_back(ObjectJson(c));
+    for (const ObjectSpec& c : o.children) kids.push_back(ObjectJson(c, deferred));
     j["children"] = std::move(kids);
   }
   return j;
@@ -190,41 +206,83 @@ Json ObjectJson(const ObjectSpec& o) {
 // place of the bad bytes rather than failing the whole save.
 std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Compact form: ", " and ": " between items, no line breaks.
-std::string Compact(const Json& j) {
-  if (!j.is_structured()) return Scalar(j);
-  const Bool array = j.is_array();
-  std::string out = array ? "[" : "{";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it != j.begin()) out += ", ";
-    if (!array) out += Scalar(Json(it.key())) + ": ";
-    out += Compact(*it);
+// Calls f(key, value) for each member of j in order (key null for an array's items) until f gives false.
+template <class F>
+Bool EachMember(const Json& j, const Deferred& deferred, F&& f) {
+  if (const auto* entries = DeferredOf(j, deferred)) {
+    for (const auto& [id, item] : *entries) {
+      const std::string key = std::to_string(id);
+      if (!f(&key, ValueJson(item))) return false;
+    }
+    return true;
   }
-  return out + (array ? "]" : "}");
+  const Bool array = j.is_array();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!f(array ? nullptr : &it.key(), *it)) return false;
+  }
+  return true;
+}
+
+Bool IsStructured(const Json& j, const Deferred& deferred) {
+  return j.is_structured() || DeferredOf(j, deferred) != nullptr;
+}
+
+Bool IsEmpty(const Json& j, const Deferred& deferred) {
+  const auto* entries = DeferredOf(j, deferred);
+  return entries != nullptr ? entries->empty() : j.empty();
+}
+
+// Appends the compact form (", " and ": " between items, no line breaks) to out, stopping (false)
+// once out is longer than limit: whether a large value fits on a line costs a line, not the value.
+Bool CompactInto(const Json& j, const Deferred& deferred, size_t limit, std::string& out) {
+  if (!IsStructured(j, deferred)) {
+    out += Scalar(j);
+    return out.size() <= limit;
+  }
+  const Bool array = j.is_array();
+  out += array ? "[" : "{";
+  Bool first = true;
+  const Bool whole = EachMember(j, deferred, [&](const std::string* key, const Json& value) {
+    if (!first) out += ", ";
+    first = false;
+    if (key != nullptr) out += Scalar(Json(*key)) + ": ";
+    return CompactInto(value, deferred, limit, out);
+  });
+  if (!whole) return false;
+  out += array ? "]" : "}";
+  return out.size() <= limit;
 }
 
 // What fits in kLine characters stays on one line ([x, y, z], a key, a typed value); the rest is indented.
-void Print(const Json& j, int indent, std::string& out) {
+void Print(const Json& j, const Deferred& deferred, int indent, std::ostream& out) {
   constexpr size_t kLine = 100;
-  std::string compact = Compact(j);
-  if (!j.is_structured() || j.empty() || compact.size() + static_cast<size_t>(indent) <= kLine) {
-    out += compact;
+  const size_t room = static_cast<size_t>(indent) >= kLine ? 0 : kLine - static_cast<size_t>(indent);
+  std::string line;
+  // A scalar or an empty array or object is always whole in line.
+  if (CompactInto(j, deferred, room, line) || !IsStructured(j, deferred) || IsEmpty(j, deferred)) {
+    out << line;
     return;
   }
   const Bool array = j.is_array();
   const std::string pad(static_cast<size_t>(indent + 2), ' ');
-  out += array ? "[\n" : "{\n";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    out += it == j.begin() ? pad : ",\n" + pad;
-    if (!array) out += Scalar(Json(it.key())) + ": ";
-    Print(*it, indent + 2, out);
-  }
-  out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (array ? "]" : "}");
+  out << (array ? "[\n" : "{\n");
+  Bool first = true;
+  EachMember(j, deferred, [&](const std::string* key, const Json& value) {
+    out << (first ? "" : ",\n") << pad;
+    first = false;
+    if (key != nullptr) out << Scalar(Json(*key)) << ": ";
+    Print(value, deferred, indent + 2, out);
+    return true;
+  });
+  out << "\n" << std::string(static_cast<size_t>(indent), ' ') << (array ? "]" : "}");
 }
 
 }  // namespace
 
-std::string WriteScene(const SceneFile& scene) {
+namespace {
+
+// The text goes straight to out: a large scene's text is never whole in memory beside its JSON.
+void WriteSceneTo(const SceneFile& scene, std::ostream& out) {
   Json j = Json::object();
   j["version"] = kSceneVersion;
   const DocumentSpec& d = scene.document;
@@ -237,20 +295,35 @@ std::string WriteScene(const SceneFile& scene) {
   if (d.activeTag) doc["activeTag"] = RefJson(*d.activeTag);
   j["document"] = std::move(doc);
   Json objs = Json::array();
-  for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o));
+  Deferred deferred;
+  for (const ObjectSpec& o : scene.objects) objs.push_back(ObjectJson(o, deferred));
   j["objects"] = std::move(objs);
-  std::string out;
-  Print(j, 0, out);
-  return out + "\n";
+  Print(j, deferred, 0, out);
+  out << "\n";
+}
+
+}  // namespace
+
+std::string WriteScene(const SceneFile& scene) {
+  std::ostringstream out;
+  WriteSceneTo(scene, out);
+  return std::move(out).str();
 }
 
 Bool SaveSceneFile(const SceneFile& scene, const std::string& path, std::string* error) {
-  const std::string text = WriteScene(scene);
   // Write beside the target and rename, so a failed write never leaves half a scene behind.
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+    try {
+      if (out) WriteSceneTo(scene, out);
+    } catch (...) {
+      out.close();
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      throw;
+    }
+    if (!out || !out.flush()) {
       std::error_code ec;
       fs::remove(tmp, ec);
       if (error) *error = "cannot write " + path;

@@ -458,7 +458,7 @@ TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {
   const auto it = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.id == 5000; });
   ASSERT_NE(it, entries.end());
   EXPECT_EQ(it->value.kind, Value::Kind::Link);
-  EXPECT_TRUE(it->value.link.empty());
+  EXPECT_TRUE(it->value.LinkName().empty());
 }
 
 }  // namespace

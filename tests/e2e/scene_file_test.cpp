@@ -224,10 +224,10 @@ TEST(SceneValues, ShortAndTypedFormsGiveTheirKinds) {
   EXPECT_EQ(p[0].value.data.GetInt64(), 9007199254740993);  // not rounded through a double
   EXPECT_EQ(p[1].value.data.GetTime(), BaseTime::FromFraction(1, 3));
   EXPECT_EQ(p[2].value.data.GetFilename().GetString().GetUtf8(), "/scenes/a/b.txt");  // from the scene's folder
-  EXPECT_EQ(p[3].value.frames, 12);
-  EXPECT_EQ(p[4].value.link, "Cam");
+  EXPECT_EQ(p[3].value.Frames(), 12);
+  EXPECT_EQ(p[4].value.LinkName(), "Cam");
   EXPECT_EQ(p[5].value.kind, K::Link);
-  EXPECT_TRUE(p[5].value.link.empty());
+  EXPECT_TRUE(p[5].value.LinkName().empty());
 }
 
 // What the writer puts out, the reader takes back unchanged; a second round gives the same text.
@@ -293,7 +293,7 @@ TEST(SceneWriter, MirrorsTheReader) {
       static_cast<const PriorityData*>(tag.params.at(0).value.data.GetCustomDataType(CUSTOMDATATYPE_PRIORITY));
   ASSERT_NE(pd, nullptr);
   EXPECT_EQ(pd->GetPriority(), 2);
-  EXPECT_EQ(tag.tracks.at(0).keys.at(1).data->link, "T");
+  EXPECT_EQ(tag.tracks.at(0).keys.at(1).data->LinkName(), "T");
 }
 
 TEST(SceneActions, ReadTheirArguments) {

@@ -638,7 +638,8 @@ TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
   std::string nested = "{\"actions\": [";
   for (size_t n = 0; nested.size() < (4u << 20); ++n) nested += (n == 0 ? "" : ",") + unit;
   nested += "]}";
-  const Case cases[] = {{nested, ":1:14: /actions/0: expected an action object", 100},
+  // 50: the version that follows the actions once made the reader copy them whole (65 times the text).
+  const Case cases[] = {{nested, ":1:14: /actions/0: expected an action object", 50},
                         {"{\"version\": 1, \"actions\": " + std::string(32u << 20, '['), ":1:282: nesting deeper", 4}};
   for (const Case& c : cases) {
     const fs::path scene = Scene("nested.json", c.text);
@@ -663,6 +664,60 @@ TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
 #ifndef VC_ASAN
     const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
     EXPECT_LT(peakBytes, c.timesTheText * static_cast<long>(c.text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+#endif
+  }
+}
+
+// One tag container of 256k entries, read, built into a document and dumped or saved again: each
+// copy of it, as JSON, as the scene model or as the tag's container, once cost its size over again
+// (dump took 30 times the file, save 50).
+TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
+  constexpr int kEntries = 1 << 18;
+  std::string text = R"({"objects": [{"type": "camera", "name": "Cam", "tags": [{"type": "VorbinCam", "container": {)";
+  for (int i = 0; i < kEntries; ++i) text += (i == 0 ? "\"" : ", \"") + std::to_string(kEntries - i) + "\": 1.5";
+  text += "}}]}]}";
+  const fs::path scene = Scene("wide.json", text);
+  const fs::path out = dir_ / "out.json";
+  for (const char* command : {"dump", "save"}) {
+    SCOPED_TRACE(command);
+    const fs::path err = dir_ / "stderr.txt", printed = dir_ / "stdout.txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 2);
+      const int so = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(so, 1);
+      const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), target = out.string();
+      ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), command, path.c_str(),
+              std::string(command) == "save" ? target.c_str() : static_cast<char*>(nullptr),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << ReadText(err);
+    // The whole container arrived: its first and last entries in the dump, all of them saved.
+    if (std::string(command) == "dump") {
+      const std::string dump = ReadText(printed);
+      EXPECT_NE(dump.find("262144 entries"), std::string::npos);
+      EXPECT_NE(dump.find("  262144      Float      1.5\n"), std::string::npos);
+      EXPECT_NE(dump.find("  1           Float      1.5\n"), std::string::npos);
+    } else {
+      const std::string saved = ReadText(out);
+      EXPECT_NE(saved.find("\"262144\": 1.5,\n"), std::string::npos);
+      EXPECT_NE(saved.find("\"1\": 1.5\n"), std::string::npos);
+      const std::string entryLine = "\n            \"";  // an entry of the tag's container, one per line
+      size_t written = 0;
+      for (size_t at = saved.find(entryLine); at != std::string::npos; at = saved.find(entryLine, at + 1)) ++written;
+      EXPECT_EQ(written, static_cast<size_t>(kEntries));
+    }
+#ifndef VC_ASAN
+    constexpr long kTimesTheText = 24;               // the peak's bound; now about 17 times
+    const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+    EXPECT_LT(peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
 #endif
   }
 }
