@@ -129,14 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VC_ASAN 1
-#endif
-#endif
-
 // Running out of memory on a huge scene is a scene error, never an abort: a child process with
 // little address space left reads a 16 MB scene of nested arrays.
 TEST(SceneReader, ReportsRunningOutOfMemoryAsASceneError) {

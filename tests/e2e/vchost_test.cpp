@@ -615,14 +615,6 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VC_ASAN 1
-#endif
-#endif
-
 // The reader's memory follows the scene's size, not its values times their depth: deeply nested
 // arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
 // times the file's size; an unclosed array is refused where it passes the nesting limit, before

@@ -50,7 +50,7 @@ namespace {
 class StepAllocations : public steprig::Rig {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VC_ASAN
     GTEST_SKIP() << "under the address sanitizer the host hands no freed block out again";
 #endif
     Rig::SetUp();
