@@ -12,6 +12,7 @@
 // only inside the document they are asked in.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -195,6 +196,47 @@ inline GeData& GeData::operator=(GeData&& b) noexcept {
   return *this;
 }
 
+// A container's entries in insertion order. The first few live inside the container, so a
+// small one (the document settings a step reads) is copied without heap memory.
+class ContainerEntries {
+ public:
+  using Entry = std::pair<Int32, GeData>;
+
+  ContainerEntries() = default;
+  ContainerEntries(const ContainerEntries& b);
+  ContainerEntries(ContainerEntries&& b) noexcept { Take(b); }
+  ContainerEntries& operator=(const ContainerEntries& b);
+  ContainerEntries& operator=(ContainerEntries&& b) noexcept;
+  ~ContainerEntries();
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Entry* begin() { return data_; }
+  Entry* end() { return data_ + size_; }
+  const Entry* begin() const { return data_; }
+  const Entry* end() const { return data_ + size_; }
+  Entry& operator[](size_t k) { return data_[k]; }
+  const Entry& operator[](size_t k) const { return data_[k]; }
+  Entry& back() { return data_[size_ - 1]; }
+
+  void reserve(size_t n);
+  Entry& emplace_back(Int32 id, GeData&& v);
+  void erase(Entry* at);
+  void clear();
+
+ private:
+  static constexpr size_t kInline = 4;
+  Entry* Inline() { return reinterpret_cast<Entry*>(inline_); }
+  Bool OnHeap() const { return data_ != reinterpret_cast<const Entry*>(inline_); }
+  // Moves b's entries here (this one empty and inline), leaving b empty and inline.
+  void Take(ContainerEntries& b) noexcept;
+
+  Entry* data_ = Inline();
+  size_t size_ = 0;
+  size_t capacity_ = kInline;
+  alignas(Entry) unsigned char inline_[kInline * sizeof(Entry)];
+};
+
 class BaseContainer {
  public:
   BaseContainer() = default;
@@ -267,7 +309,7 @@ class BaseContainer {
   void SetPlain(Int32 id, const T& v);
 
   Int32 id_ = 0;
-  std::vector<std::pair<Int32, GeData>> entries_;
+  ContainerEntries entries_;
   // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
   // entries, kept up to date by every write: reads stay O(1) and never modify the container.
   mutable std::vector<Int32> index_;
