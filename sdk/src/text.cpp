@@ -214,20 +214,24 @@ String String::ToLower() const {
 }
 
 Int32 String::CompareIgnoringCase(const String& b) const {
-  const size_t n = std::min(cps().size(), b.cps().size());
+  const std::vector<char32_t>& x = cps();
+  const std::vector<char32_t>& y = b.cps();
+  const size_t n = std::min(x.size(), y.size());
   for (size_t i = 0; i < n; ++i) {
-    const char32_t x = Lowered(cps()[i]);
-    const char32_t y = Lowered(b.cps()[i]);
-    if (x != y) return x < y ? -1 : 1;
+    const char32_t lx = Lowered(x[i]);
+    const char32_t ly = Lowered(y[i]);
+    if (lx != ly) return lx < ly ? -1 : 1;
   }
-  if (cps().size() == b.cps().size()) return 0;
-  return cps().size() < b.cps().size() ? -1 : 1;
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
 }
 
 Bool String::IsEqualIgnoringCase(const String& b) const {
-  if (cps().size() != b.cps().size()) return false;
-  for (size_t i = 0; i < cps().size(); ++i) {
-    if (Lowered(cps()[i]) != Lowered(b.cps()[i])) return false;
+  const std::vector<char32_t>& x = cps();
+  const std::vector<char32_t>& y = b.cps();
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (Lowered(x[i]) != Lowered(y[i])) return false;
   }
   return true;
 }

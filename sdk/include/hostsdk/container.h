@@ -308,11 +308,12 @@ class BaseContainer {
   template <size_t K, typename T>
   void SetPlain(Int32 id, const T& v);
 
+  // What a lookup reads comes first, in one cache line: the index, its key, where the entries are.
   Int32 id_ = 0;
-  ContainerEntries entries_;
   // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
   // entries, kept up to date by every write: reads stay O(1) and never modify the container.
   mutable std::vector<Int32> index_;
   // The key of index_'s slot mix, drawn when the table is first built (0: none yet).
   UInt64 indexKey_ = 0;
+  ContainerEntries entries_;
 };
