@@ -12,6 +12,7 @@
 // only inside the document they are asked in.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -302,7 +303,15 @@ class BaseContainer {
   Bool operator!=(const BaseContainer& b) const { return !(*this == b); }
 
  private:
+  // Inline: a lookup is most of every read.
   const GeData* Find(Int32 id) const;
+  // Multiply-shift with the table's key, the top bits of the 64-bit product picking the slot: for
+  // two ids and a key drawn at random the chance that they share a slot is at most 2 in the table
+  // size, so no list of ids piles up without knowledge of the key.
+  static size_t SlotOf(Int32 id, UInt64 key, size_t tableSize) {
+    const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
+    return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
+  }
   GeData* FindMutable(Int32 id);
   GeData& Slot(Int32 id);
   template <size_t K, typename T>
@@ -317,3 +326,19 @@ class BaseContainer {
   UInt64 indexKey_ = 0;
   ContainerEntries entries_;
 };
+
+inline const GeData* BaseContainer::Find(Int32 id) const {
+  if (index_.empty()) {
+    for (const auto& e : entries_) {
+      if (e.first == id) return &e.second;
+    }
+    return nullptr;
+  }
+  const size_t mask = index_.size() - 1;
+  for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
+    const Int32 pos = index_[s];
+    if (pos == 0) return nullptr;
+    const auto& e = entries_[static_cast<size_t>(pos - 1)];
+    if (e.first == id) return &e.second;
+  }
+}
