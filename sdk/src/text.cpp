@@ -106,10 +106,12 @@ String::Codes& String::Codes::operator=(Codes&& b) noexcept {
 String::Codes::~Codes() {
   if (rep_ != nullptr && rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete rep_;
 }
-const std::vector<char32_t>& String::Codes::Get() const {
-  static const std::vector<char32_t> none;
-  return rep_ != nullptr ? rep_->cps : none;
-}
+namespace {
+// What an empty text reads; constant-initialised, so no text made earlier at start-up misses it.
+constinit const std::vector<char32_t> kNoCodes;
+}  // namespace
+
+const std::vector<char32_t>& String::Codes::Get() const { return rep_ != nullptr ? rep_->cps : kNoCodes; }
 std::vector<char32_t>& String::Codes::Own() {
   if (rep_ == nullptr) {
     rep_ = new Rep;
