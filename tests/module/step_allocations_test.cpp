@@ -1,7 +1,8 @@
 // Heap allocations of the per-frame step and of the jump replay, counted by this program's own
 // allocator: every operator new, and every malloc and calloc of the code it links (see
-// step.cmake). What a step makes lives on the stack, in the curve itself, in blocks the host hands
-// out again, or shares what it copies (the document settings, the trigger text).
+// step.cmake). What a step makes lives on the stack, in the curve itself or in blocks the host
+// hands out again; its copy of the document settings keeps its one entry inside the container,
+// and the trigger text it reads shares the stored text's code points.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
