@@ -1,5 +1,6 @@
 #include "hostsdk/container.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <climits>
@@ -241,19 +242,11 @@ UInt64 NextIndexKey() {
   return (z ^ (z >> 31)) | 1u;
 }
 
-// Multiply-shift with the table's key, the top bits of the 64-bit product picking the slot: for
-// two ids and a key drawn at random the chance that they share a slot is at most 2 in the table
-// size, so no list of ids piles up without knowledge of the key.
-inline size_t SlotOf(Int32 id, UInt64 key, size_t tableSize) {
-  const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
-  return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
-}
-
 }  // namespace
 
 BaseContainer::BaseContainer(const BaseContainer& b) = default;
 BaseContainer::BaseContainer(BaseContainer&& b) noexcept
-    : id_(b.id_), entries_(std::move(b.entries_)), index_(std::move(b.index_)), indexKey_(b.indexKey_) {
+    : id_(b.id_), index_(std::move(b.index_)), indexKey_(b.indexKey_), entries_(std::move(b.entries_)) {
   b.entries_.clear();
   b.index_.clear();
 }
@@ -271,22 +264,6 @@ BaseContainer& BaseContainer::operator=(BaseContainer&& b) noexcept {
 }
 BaseContainer::~BaseContainer() = default;
 
-const GeData* BaseContainer::Find(Int32 id) const {
-  if (index_.empty()) {
-    for (const auto& e : entries_) {
-      if (e.first == id) return &e.second;
-    }
-    return nullptr;
-  }
-  const size_t mask = index_.size() - 1;
-  for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
-    const Int32 pos = index_[s];
-    if (pos == 0) return nullptr;
-    const auto& e = entries_[static_cast<size_t>(pos - 1)];
-    if (e.first == id) return &e.second;
-  }
-}
-
 GeData* BaseContainer::FindMutable(Int32 id) { return const_cast<GeData*>(Find(id)); }
 
 GeData& BaseContainer::Slot(Int32 id) {
@@ -301,12 +278,12 @@ GeData& BaseContainer::Slot(Int32 id) {
       index_.assign(size, 0);
       if (indexKey_ == 0) indexKey_ = NextIndexKey();
       for (size_t k = 0; k < n; ++k) {
-        size_t s = SlotOf(entries_[k].first, indexKey_, size);
+        size_t s = BaseContainer::SlotOf(entries_[k].first, indexKey_, size);
         while (index_[s] != 0) s = (s + 1) & (size - 1);
         index_[s] = static_cast<Int32>(k + 1);
       }
     } else {
-      size_t s = SlotOf(id, indexKey_, index_.size());
+      size_t s = BaseContainer::SlotOf(id, indexKey_, index_.size());
       while (index_[s] != 0) s = (s + 1) & (index_.size() - 1);
       index_[s] = static_cast<Int32>(n);
     }
@@ -481,7 +458,7 @@ Bool BaseContainer::RemoveData(Int32 id) {
     if (it->first != id) continue;
     entries_.erase(it);
     // Positions after the removed entry moved: rebuild the table from scratch.
-    std::vector<std::pair<Int32, GeData>> kept = std::move(entries_);
+    ContainerEntries kept = std::move(entries_);
     entries_.clear();
     index_.clear();
     entries_.reserve(kept.size());

@@ -1,6 +1,7 @@
 #include "hostsdk/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -82,9 +83,49 @@ bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-String::String(const char* utf8) : cps_(utf8 != nullptr ? Decode(utf8) : std::vector<char32_t>()) {}
-String::String(std::string_view utf8) : cps_(Decode(utf8)) {}
-String::String(const std::string& utf8) : cps_(Decode(utf8)) {}
+struct String::Codes::Rep {
+  std::atomic<Int32> refs{1};
+  std::vector<char32_t> cps;
+};
+
+String::Codes::Codes(std::vector<char32_t> cps) {
+  if (!cps.empty()) rep_ = new Rep{1, std::move(cps)};
+}
+String::Codes::Codes(const Codes& b) noexcept : rep_(b.rep_) {
+  if (rep_ != nullptr) rep_->refs.fetch_add(1, std::memory_order_relaxed);
+}
+String::Codes& String::Codes::operator=(const Codes& b) noexcept {
+  Codes copy(b);
+  std::swap(rep_, copy.rep_);
+  return *this;
+}
+String::Codes& String::Codes::operator=(Codes&& b) noexcept {
+  std::swap(rep_, b.rep_);
+  return *this;
+}
+String::Codes::~Codes() {
+  if (rep_ != nullptr && rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete rep_;
+}
+namespace {
+// What an empty text reads; constant-initialised, so no text made earlier at start-up misses it.
+constinit const std::vector<char32_t> kNoCodes;
+}  // namespace
+
+const std::vector<char32_t>& String::Codes::Get() const { return rep_ != nullptr ? rep_->cps : kNoCodes; }
+std::vector<char32_t>& String::Codes::Own() {
+  if (rep_ == nullptr) {
+    rep_ = new Rep;
+  } else if (rep_->refs.load(std::memory_order_acquire) != 1) {
+    Codes own(rep_->cps);
+    if (own.rep_ == nullptr) own.rep_ = new Rep;
+    std::swap(rep_, own.rep_);
+  }
+  return rep_->cps;
+}
+
+String::String(const char* utf8) : codes_(utf8 != nullptr ? Decode(utf8) : std::vector<char32_t>()) {}
+String::String(std::string_view utf8) : codes_(Decode(utf8)) {}
+String::String(const std::string& utf8) : codes_(Decode(utf8)) {}
 
 String String::IntToString(Int32 v) { return String(std::to_string(v)); }
 String String::IntToString(Int64 v) { return String(std::to_string(v)); }
@@ -132,12 +173,12 @@ String String::FloatToString(Float v, Int32 digitsBefore, Int32 digitsAfter) {
   return String(out);
 }
 
-Int32 String::GetLength() const { return static_cast<Int32>(cps_.size()); }
-Bool String::IsEmpty() const { return cps_.empty(); }
+Int32 String::GetLength() const { return static_cast<Int32>(cps().size()); }
+Bool String::IsEmpty() const { return cps().empty(); }
 
 UInt32 String::operator[](Int32 i) const {
   if (i < 0 || i >= GetLength()) return 0;
-  return cps_[static_cast<size_t>(i)];
+  return cps()[static_cast<size_t>(i)];
 }
 
 String String::operator+(const String& b) const {
@@ -146,15 +187,21 @@ String String::operator+(const String& b) const {
   return r;
 }
 String& String::operator+=(const String& b) {
-  cps_.insert(cps_.end(), b.cps_.begin(), b.cps_.end());
+  if (b.IsEmpty()) return *this;
+  if (&b == this) {
+    const String copy = b;  // shares the points, so Own below copies them first
+    return *this += copy;
+  }
+  std::vector<char32_t>& own = codes_.Own();
+  own.insert(own.end(), b.cps().begin(), b.cps().end());
   return *this;
 }
-Bool String::operator==(const String& b) const { return cps_ == b.cps_; }
-Bool String::operator!=(const String& b) const { return cps_ != b.cps_; }
-Bool String::operator<(const String& b) const { return cps_ < b.cps_; }
-Bool String::operator>(const String& b) const { return cps_ > b.cps_; }
-Bool String::operator<=(const String& b) const { return cps_ <= b.cps_; }
-Bool String::operator>=(const String& b) const { return cps_ >= b.cps_; }
+Bool String::operator==(const String& b) const { return cps() == b.cps(); }
+Bool String::operator!=(const String& b) const { return cps() != b.cps(); }
+Bool String::operator<(const String& b) const { return cps() < b.cps(); }
+Bool String::operator>(const String& b) const { return cps() > b.cps(); }
+Bool String::operator<=(const String& b) const { return cps() <= b.cps(); }
+Bool String::operator>=(const String& b) const { return cps() >= b.cps(); }
 
 namespace {
 // ASCII A-Z and Latin-1 U+00C0..U+00DE (but the multiplication sign U+00D7) lie 0x20 below their lower forms.
@@ -163,49 +210,54 @@ char32_t Lowered(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c 
 
 String String::ToLower() const {
   String r = *this;
-  for (char32_t& c : r.cps_) c = Lowered(c);
+  if (r.IsEmpty()) return r;
+  for (char32_t& c : r.codes_.Own()) c = Lowered(c);
   return r;
 }
 
 Int32 String::CompareIgnoringCase(const String& b) const {
-  const size_t n = std::min(cps_.size(), b.cps_.size());
+  const std::vector<char32_t>& x = cps();
+  const std::vector<char32_t>& y = b.cps();
+  const size_t n = std::min(x.size(), y.size());
   for (size_t i = 0; i < n; ++i) {
-    const char32_t x = Lowered(cps_[i]);
-    const char32_t y = Lowered(b.cps_[i]);
-    if (x != y) return x < y ? -1 : 1;
+    const char32_t lx = Lowered(x[i]);
+    const char32_t ly = Lowered(y[i]);
+    if (lx != ly) return lx < ly ? -1 : 1;
   }
-  if (cps_.size() == b.cps_.size()) return 0;
-  return cps_.size() < b.cps_.size() ? -1 : 1;
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
 }
 
 Bool String::IsEqualIgnoringCase(const String& b) const {
-  if (cps_.size() != b.cps_.size()) return false;
-  for (size_t i = 0; i < cps_.size(); ++i) {
-    if (Lowered(cps_[i]) != Lowered(b.cps_[i])) return false;
+  const std::vector<char32_t>& x = cps();
+  const std::vector<char32_t>& y = b.cps();
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (Lowered(x[i]) != Lowered(y[i])) return false;
   }
   return true;
 }
 
 Int32 String::ToInt(Bool* error) const {
-  const size_t n = cps_.size();
+  const size_t n = cps().size();
   size_t i = 0;
   auto fail = [error]() {
     if (error != nullptr) *error = true;
     return 0;
   };
-  while (i < n && IsBlank(cps_[i])) ++i;
+  while (i < n && IsBlank(cps()[i])) ++i;
   bool negative = false;
-  if (i < n && (cps_[i] == '+' || cps_[i] == '-')) negative = cps_[i++] == '-';
+  if (i < n && (cps()[i] == '+' || cps()[i] == '-')) negative = cps()[i++] == '-';
   const size_t firstDigit = i;
   Int64 value = 0;
-  while (i < n && cps_[i] >= '0' && cps_[i] <= '9') {
-    value = value * 10 + static_cast<Int64>(cps_[i] - '0');
+  while (i < n && cps()[i] >= '0' && cps()[i] <= '9') {
+    value = value * 10 + static_cast<Int64>(cps()[i] - '0');
     // One past INT32_MAX is still fine for a negative number.
     if (value > static_cast<Int64>(std::numeric_limits<Int32>::max()) + 1) return fail();
     ++i;
   }
   if (i == firstDigit) return fail();
-  while (i < n && IsBlank(cps_[i])) ++i;
+  while (i < n && IsBlank(cps()[i])) ++i;
   if (i != n) return fail();
   if (negative) value = -value;
   if (value > std::numeric_limits<Int32>::max()) return fail();
@@ -216,10 +268,10 @@ Int32 String::ToInt(Bool* error) const {
 Bool String::FindFirst(const String& what, Int32* pos, Int32 start) const {
   if (start < 0) start = 0;
   // An empty pattern matches nothing, so a find-and-delete loop always ends.
-  if (!what.cps_.empty() && static_cast<size_t>(start) <= cps_.size()) {
-    auto it = std::search(cps_.begin() + start, cps_.end(), what.cps_.begin(), what.cps_.end());
-    if (it != cps_.end()) {
-      if (pos != nullptr) *pos = static_cast<Int32>(it - cps_.begin());
+  if (!what.cps().empty() && static_cast<size_t>(start) <= cps().size()) {
+    auto it = std::search(cps().begin() + start, cps().end(), what.cps().begin(), what.cps().end());
+    if (it != cps().end()) {
+      if (pos != nullptr) *pos = static_cast<Int32>(it - cps().begin());
       return true;
     }
   }
@@ -231,15 +283,20 @@ void String::Delete(Int32 pos, Int32 count) {
   const Int32 len = GetLength();
   pos = std::clamp(pos, 0, len);
   count = std::clamp(count, 0, len - pos);
-  cps_.erase(cps_.begin() + pos, cps_.begin() + pos + count);
+  if (count == 0) return;
+  std::vector<char32_t>& own = codes_.Own();
+  own.erase(own.begin() + pos, own.begin() + pos + count);
 }
 
 String String::SubStr(Int32 start, Int32 count) const {
   const Int32 len = GetLength();
   start = std::clamp(start, 0, len);
   count = count < 0 ? len - start : std::min(count, len - start);
+  if (start == 0 && count == len) return *this;
+  if (count == 0) return String();
+  const char32_t* from = cps().data() + start;
   String r;
-  r.cps_.assign(cps_.begin() + start, cps_.begin() + start + count);
+  r.codes_ = Codes(std::vector<char32_t>(from, from + count));
   return r;
 }
 
@@ -253,7 +310,7 @@ String String::Right(Int32 count) const {
 
 std::string String::GetUtf8() const {
   std::string out;
-  out.reserve(cps_.size());
-  for (char32_t c : cps_) Encode(c, out);
+  out.reserve(cps().size());
+  for (char32_t c : cps()) Encode(c, out);
   return out;
 }

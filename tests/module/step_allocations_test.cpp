@@ -1,7 +1,8 @@
 // Heap allocations of the per-frame step and of the jump replay, counted by this program's own
 // allocator: every operator new, and every malloc and calloc of the code it links (see
-// step.cmake). A step reads the trigger text as a String; everything else it makes lives on the
-// stack, in the curve itself or in blocks the host hands out again.
+// step.cmake). What a step makes lives on the stack, in the curve itself or in blocks the host
+// hands out again; its copy of the document settings keeps its one entry inside the container,
+// and the trigger text it reads shares the stored text's code points.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,6 @@ namespace {
 
 Int64 g_allocs = 0;
 
-constexpr Int64 kMaxAllocationsPerStep = 5;
 constexpr Int32 kSteps = 40;
 constexpr Int32 kReplayFrames = 100;
 
@@ -75,10 +75,10 @@ class StepAllocations : public steprig::Rig {
   }
 };
 
-TEST_F(StepAllocations, AStepMakesAtMostAFewAndAReplayedFrameNone) {
+TEST_F(StepAllocations, NeitherAStepNorAReplayedFrameAllocates) {
   StepsFrom(2);  // one run to let freed blocks come back
   const Int64 steps = StepsFrom(2 + kSteps);
-  EXPECT_LE(steps, kMaxAllocationsPerStep * kSteps) << steps << " allocations in " << kSteps << " steps";
+  EXPECT_EQ(steps, 0) << steps << " allocations in " << kSteps << " steps";
   // What a replay costs beyond its set-up: the frames themselves add nothing.
   Replay(kReplayFrames);
   const Int64 shorter = Replay(kReplayFrames);

@@ -255,6 +255,63 @@ TEST(BaseContainer, MergeWritesOverAndKeepsTheRest) {
   EXPECT_EQ(dst.GetCount(), 5);
 }
 
+// The first few entries live inside the container and later ones on the heap: copies, moves and
+// removals keep every value, texts and nested containers too, on either side of that line.
+TEST(BaseContainer, SmallAndGrownContainersKeepTheirValuesThroughCopiesAndMoves) {
+  const auto filled = [](Int32 count, Int32 base) {
+    BaseContainer bc;
+    for (Int32 i = 0; i < count; ++i) {
+      if (i % 2 == 0) {
+        bc.SetString(base + i, String::IntToString(base + i) + String(" a text longer than a few points"));
+      } else {
+        BaseContainer inner;
+        inner.SetInt32(1, base + i);
+        bc.SetContainer(base + i, inner);
+      }
+    }
+    return bc;
+  };
+  const auto holds = [](const BaseContainer& bc, Int32 count, Int32 base) {
+    if (bc.GetCount() != count) return false;
+    for (Int32 i = 0; i < count; ++i) {
+      if (bc.GetIndexId(i) != base + i) return false;
+      const Bool same = i % 2 == 0 ? bc.GetString(base + i) ==
+                                         String::IntToString(base + i) + String(" a text longer than a few points")
+                                   : bc.GetContainer(base + i).GetInt32(1) == base + i;
+      if (!same) return false;
+    }
+    return true;
+  };
+  const Int32 counts[] = {0, 1, 4, 5, 9, 20};
+  for (Int32 n : counts) {
+    for (Int32 other : counts) {
+      const BaseContainer original = filled(n, 100);
+      BaseContainer copied = original;
+      EXPECT_TRUE(holds(copied, n, 100)) << n;
+      BaseContainer assigned = filled(other, 500);
+      assigned = original;
+      EXPECT_TRUE(holds(assigned, n, 100)) << n << " over " << other;
+      BaseContainer source = filled(n, 100);
+      BaseContainer moved = filled(other, 500);
+      moved = std::move(source);
+      EXPECT_TRUE(holds(moved, n, 100)) << n << " moved over " << other;
+      EXPECT_EQ(source.GetCount(), 0);  // NOLINT(bugprone-use-after-move): a moved-from container is empty
+      source = filled(other, 500);      // and takes entries again
+      EXPECT_TRUE(holds(source, other, 500));
+      const BaseContainer taken(std::move(moved));
+      EXPECT_TRUE(holds(taken, n, 100));
+      EXPECT_TRUE(holds(original, n, 100));
+    }
+    if (n == 0) continue;
+    BaseContainer removed = filled(n, 100);
+    ASSERT_TRUE(removed.RemoveData(100));
+    ASSERT_EQ(removed.GetCount(), n - 1);
+    for (Int32 i = 1; i < n; ++i) EXPECT_EQ(removed.GetIndexId(i - 1), 100 + i) << n;
+    removed.SetInt32(7, 7);  // a new id goes to the end
+    EXPECT_EQ(removed.GetIndexId(n - 1), 7);
+  }
+}
+
 TEST(BaseContainer, SelfReferencesAreCopiedFirst) {
   BaseContainer bc;
   bc.SetInt32(1, 10);

@@ -209,3 +209,38 @@ TEST(String, OrderingComparesCodePoints) {
   EXPECT_NE(String("x"), String("X"));
   EXPECT_EQ(String("ab") + String("cd"), String("abcd"));
 }
+
+// Copies share their code points until one changes: a change to either copy never shows in the
+// other, also when a text is appended to itself.
+TEST(String, AChangedCopyLeavesTheOthersAsTheyWere) {
+  struct ChangeCase {
+    const char* what;
+    void (*change)(String&);
+    const char* changed;
+  };
+  const ChangeCase cases[] = {
+      {"Delete", [](String& s) { s.Delete(1, 2); }, "adef"},
+      {"append", [](String& s) { s += String("gh"); }, "abcdefgh"},
+      {"append itself", [](String& s) { s += s; }, "abcdefabcdef"},
+      {"assign lowered", [](String& s) { s = String("ABC").ToLower(); }, "abc"},
+      {"assign a part", [](String& s) { s = s.SubStr(2, 2); }, "cd"},
+      {"assign empty", [](String& s) { s = String(); }, ""},
+  };
+  for (const ChangeCase& c : cases) {
+    const String original("abcdef");
+    String copy = original;
+    String second = copy;
+    c.change(copy);
+    EXPECT_EQ(copy.GetUtf8(), c.changed) << c.what;
+    EXPECT_EQ(original.GetUtf8(), "abcdef") << c.what;
+    EXPECT_EQ(second.GetUtf8(), "abcdef") << c.what;
+  }
+  String grown;  // an empty text grows a store of its own
+  const String empty = grown;
+  grown += String("x");
+  EXPECT_EQ(grown.GetUtf8(), "x");
+  EXPECT_TRUE(empty.IsEmpty());
+  const String upper("AbC");
+  EXPECT_EQ(upper.ToLower().GetUtf8(), "abc");
+  EXPECT_EQ(upper.GetUtf8(), "AbC");
+}

@@ -12,6 +12,8 @@
 // only inside the document they are asked in.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -195,6 +197,47 @@ inline GeData& GeData::operator=(GeData&& b) noexcept {
   return *this;
 }
 
+// A container's entries in insertion order. The first few live inside the container, so a
+// small one (the document settings a step reads) is copied without heap memory.
+class ContainerEntries {
+ public:
+  using Entry = std::pair<Int32, GeData>;
+
+  ContainerEntries() = default;
+  ContainerEntries(const ContainerEntries& b);
+  ContainerEntries(ContainerEntries&& b) noexcept { Take(b); }
+  ContainerEntries& operator=(const ContainerEntries& b);
+  ContainerEntries& operator=(ContainerEntries&& b) noexcept;
+  ~ContainerEntries();
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Entry* begin() { return data_; }
+  Entry* end() { return data_ + size_; }
+  const Entry* begin() const { return data_; }
+  const Entry* end() const { return data_ + size_; }
+  Entry& operator[](size_t k) { return data_[k]; }
+  const Entry& operator[](size_t k) const { return data_[k]; }
+  Entry& back() { return data_[size_ - 1]; }
+
+  void reserve(size_t n);
+  Entry& emplace_back(Int32 id, GeData&& v);
+  void erase(Entry* at);
+  void clear();
+
+ private:
+  static constexpr size_t kInline = 4;
+  Entry* Inline() { return reinterpret_cast<Entry*>(inline_); }
+  Bool OnHeap() const { return data_ != reinterpret_cast<const Entry*>(inline_); }
+  // Moves b's entries here (this one empty and inline), leaving b empty and inline.
+  void Take(ContainerEntries& b) noexcept;
+
+  Entry* data_ = Inline();
+  size_t size_ = 0;
+  size_t capacity_ = kInline;
+  alignas(Entry) unsigned char inline_[kInline * sizeof(Entry)];
+};
+
 class BaseContainer {
  public:
   BaseContainer() = default;
@@ -260,17 +303,42 @@ class BaseContainer {
   Bool operator!=(const BaseContainer& b) const { return !(*this == b); }
 
  private:
+  // Inline: a lookup is most of every read.
   const GeData* Find(Int32 id) const;
+  // Multiply-shift with the table's key, the top bits of the 64-bit product picking the slot: for
+  // two ids and a key drawn at random the chance that they share a slot is at most 2 in the table
+  // size, so no list of ids piles up without knowledge of the key.
+  static size_t SlotOf(Int32 id, UInt64 key, size_t tableSize) {
+    const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
+    return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
+  }
   GeData* FindMutable(Int32 id);
   GeData& Slot(Int32 id);
   template <size_t K, typename T>
   void SetPlain(Int32 id, const T& v);
 
+  // What a lookup reads comes first, in one cache line: the index, its key, where the entries are.
   Int32 id_ = 0;
-  std::vector<std::pair<Int32, GeData>> entries_;
   // Open-addressed index into entries_ (position + 1, 0 = free) once there are more than a few
   // entries, kept up to date by every write: reads stay O(1) and never modify the container.
   mutable std::vector<Int32> index_;
   // The key of index_'s slot mix, drawn when the table is first built (0: none yet).
   UInt64 indexKey_ = 0;
+  ContainerEntries entries_;
 };
+
+inline const GeData* BaseContainer::Find(Int32 id) const {
+  if (index_.empty()) {
+    for (const auto& e : entries_) {
+      if (e.first == id) return &e.second;
+    }
+    return nullptr;
+  }
+  const size_t mask = index_.size() - 1;
+  for (size_t s = SlotOf(id, indexKey_, index_.size());; s = (s + 1) & mask) {
+    const Int32 pos = index_[s];
+    if (pos == 0) return nullptr;
+    const auto& e = entries_[static_cast<size_t>(pos - 1)];
+    if (e.first == id) return &e.second;
+  }
+}

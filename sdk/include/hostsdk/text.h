@@ -58,7 +58,28 @@ class String {
   std::string GetUtf8() const;
 
  private:
-  std::vector<char32_t> cps_;
+  // The code points, shared by copies until one of them changes: a text read from a container
+  // or passed by value allocates nothing. The count lives beside the points and is freed with
+  // them, so no code of the side that made a text is needed to free it.
+  class Codes {
+   public:
+    Codes() = default;
+    explicit Codes(std::vector<char32_t> cps);
+    Codes(const Codes& b) noexcept;
+    Codes(Codes&& b) noexcept : rep_(b.rep_) { b.rep_ = nullptr; }
+    Codes& operator=(const Codes& b) noexcept;
+    Codes& operator=(Codes&& b) noexcept;
+    ~Codes();
+    const std::vector<char32_t>& Get() const;
+    // The points of this text alone, copied first when another text shares them.
+    std::vector<char32_t>& Own();
+
+   private:
+    struct Rep;
+    Rep* rep_ = nullptr;
+  };
+  const std::vector<char32_t>& cps() const { return codes_.Get(); }
+  Codes codes_;
 };
 
 namespace maxon {
