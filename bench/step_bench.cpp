@@ -12,54 +12,20 @@
 //   BM_Jump                  a jump to frame N through Execute (replay, reset, step), N up to
 //                            100,000; the fitted complexity must be O(N)
 //
-// SNoise and GetPoint are recorded through the linker's --wrap (see bench/step.cmake), malloc and
-// calloc too; operator new is replaced here.
+// SNoise and GetPoint are recorded through the linker's --wrap (see bench/step.cmake); malloc,
+// calloc and operator new are counted by tests/counting_allocator.h.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "../tests/counting_allocator.h"
 #include "example_scene.h"
 #include "host/host.h"
 #include "host/scene.h"
 #include "tag/EngineConstants.h"
 #include "tag/StateIds.h"
 #include "tag/VorbinCam.h"
-
-namespace {
-
-Int64 g_allocs = 0;  // heap allocations since the program started
-
-}  // namespace
-
-extern "C" void* __real_malloc(std::size_t n);
-extern "C" void* __wrap_malloc(std::size_t n) {
-  ++g_allocs;
-  return __real_malloc(n);
-}
-extern "C" void* __real_calloc(std::size_t k, std::size_t n);
-extern "C" void* __wrap_calloc(std::size_t k, std::size_t n) {
-  ++g_allocs;
-  return __real_calloc(k, n);
-}
-
-// operator new counts through the malloc wrapper.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (void* p = __wrap_malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return __wrap_malloc(n != 0 ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return __wrap_malloc(n != 0 ? n : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -6,46 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <new>
+#include <string>
 
+#include "../counting_allocator.h"
 #include "step_rig.h"
 
 namespace {
 
-Int64 g_allocs = 0;
-
 constexpr Int32 kSteps = 40;
 constexpr Int32 kReplayFrames = 100;
-
-}  // namespace
-
-extern "C" void* __real_malloc(std::size_t n);
-extern "C" void* __wrap_malloc(std::size_t n) {
-  ++g_allocs;
-  return __real_malloc(n);
-}
-extern "C" void* __real_calloc(std::size_t k, std::size_t n);
-extern "C" void* __wrap_calloc(std::size_t k, std::size_t n) {
-  ++g_allocs;
-  return __real_calloc(k, n);
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (void* p = __wrap_malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return __wrap_malloc(n != 0 ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return __wrap_malloc(n != 0 ? n : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
 
 class StepAllocations : public steprig::Rig {
  protected:
@@ -76,6 +45,17 @@ class StepAllocations : public steprig::Rig {
 };
 
 TEST_F(StepAllocations, NeitherAStepNorAReplayedFrameAllocates) {
+  // The counter sees the heap, through operator new and through malloc, or a 0 below says nothing.
+  static void* volatile sink = nullptr;
+  Int64 counted = g_allocs;
+  sink = new std::string(100, 'x');
+  delete static_cast<std::string*>(sink);
+  ASSERT_GT(g_allocs, counted);
+  counted = g_allocs;
+  sink = std::malloc(64);
+  std::free(sink);
+  ASSERT_EQ(g_allocs - counted, 1);
+
   StepsFrom(2);  // one run to let freed blocks come back
   const Int64 steps = StepsFrom(2 + kSteps);
   EXPECT_EQ(steps, 0) << steps << " allocations in " << kSteps << " steps";
