@@ -37,10 +37,13 @@ Bool WritePresetFile(const Filename& path, const BaseContainer& preset);
 String PresetDisplayName(const String& name);
 // What the import matches names by: the display name in lower case.
 String PresetMatchName(const String& name);
-// The name a new preset file gets in `folder`: "0", the number of entries of the folder that
-// are not folders (presets or not), "_" and the typed name. The typed name is kept as it is; a
+// The name a new preset file gets in a folder that holds `files` entries that are not folders
+// (presets or not): "0", that count, "_" and the typed name. The typed name is kept as it is; a
 // typed "/" would make a path below the folder, never one outside it (Filename::operator+).
-String NewPresetFileName(const Filename& folder, const String& typedName);
+String NewPresetFileName(Int32 files, const String& typedName);
+// Reads the preset file at `path` into *out when a preset list would list it: a preset with a
+// name. False otherwise.
+Bool ReadListedPreset(const Filename& path, BaseContainer* out);
 
 // GeGetPluginPath()/res/Presets, built afresh (never taken from PRESET_ROOT of a tag).
 Filename BuiltInPresetRoot();

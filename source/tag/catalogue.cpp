@@ -24,8 +24,7 @@ void CollectFolder(const Filename& folder, const Filename& folderName, maxon::Ba
     const Filename file = bf->GetFilename();
     PresetPath entry;
     entry.fullPath = folder + file;
-    if (!ReadPresetFile(entry.fullPath, &entry.presetData)) continue;
-    if (entry.presetData.GetString(PRESET_NAME).IsEmpty()) continue;
+    if (!ReadListedPreset(entry.fullPath, &entry.presetData)) continue;
     entry.fileName = file.GetString();
     entry.folder = folderName;
     // An entry that cannot be appended for want of memory is dropped; the walk goes on.

@@ -33,10 +33,11 @@ constexpr const char* kExportUnlisted = "This folder could not be listed, its pr
 constexpr const char* kFolderRefused = "The user preset folder must be a folder given by its full path.";
 constexpr const char* kExportsNotMade = "The folder \"Exports\" could not be created in: ";
 
-// Unicode white space: a name made only of it shows as nothing in the Preset menu.
+// Unicode white space but the controls, which a name may not hold at all: a name made only of
+// it shows as nothing in the Preset menu.
 Bool IsWhiteSpace(UInt32 c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // A typed name becomes part of a file name: it must show in the Preset menu (not blank) and name
@@ -121,7 +122,7 @@ void CopyPresetFiles(const Filename& from, const Filename& to, ExportResult& res
     if (browse->IsDir()) continue;
     const Filename name = browse->GetFilename().GetFile();
     BaseContainer preset;
-    if (!ReadPresetFile(from + name, &preset) || preset.GetString(PRESET_NAME).IsEmpty()) continue;
+    if (!ReadListedPreset(from + name, &preset)) continue;
     result.Copy(from + name, to + name);
   }
 }
@@ -244,7 +245,7 @@ Bool SavePreset(const ButtonPress& p) {
     preset.SetBool(-id, true);
   }
 
-  const String fileName = !match.IsEmpty() ? match : String("0") + String::IntToString(files) + String("_") + name;
+  const String fileName = !match.IsEmpty() ? match : NewPresetFileName(files, name);
   const Filename path = folder + fileName;
   if (!WritePresetFile(path, preset)) {
     // The file on disk is as it was; applying it now would undo the values the user kept.

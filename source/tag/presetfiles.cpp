@@ -41,16 +41,12 @@ String PresetDisplayName(const String& name) {
 
 String PresetMatchName(const String& name) { return PresetDisplayName(name).ToLower(); }
 
-String NewPresetFileName(const Filename& folder, const String& typedName) {
-  Int32 files = 0;
-  AutoAlloc<BrowseFiles> bf;
-  if (bf != nullptr) {
-    bf->Init(folder, BROWSEFILES_FLAG_2);
-    // Every entry that is not a folder counts, preset or not.
-    while (bf->GetNext())
-      if (!bf->IsDir()) ++files;
-  }
+String NewPresetFileName(Int32 files, const String& typedName) {
   return String("0") + String::IntToString(files) + String("_") + typedName;
+}
+
+Bool ReadListedPreset(const Filename& path, BaseContainer* out) {
+  return ReadPresetFile(path, out) && !out->GetString(PRESET_NAME).IsEmpty();
 }
 
 Filename BuiltInPresetRoot() { return GeGetPluginPath() + "res" + "Presets"; }

@@ -30,12 +30,19 @@ TEST_F(PresetButtons, SaveNumbersNewFilesByTheFilesAlreadyThere) {
        {"00_a", "01_a", "02_a", "03_a", "04_a", "05_a", "06_a", "07_a", "08_a", "09_a"},
        "Next",
        "010_Next"},
+      {"files that are no presets count too", {"!notes", "!readme"}, "Rig", "02_Rig"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(user);
     fs::create_directories(user);
-    for (const auto& f : c.before) WritePresetFile(user / f, f.c_str() + 3);
+    for (const auto& f : c.before) {
+      if (f[0] == '!') {
+        std::ofstream(user / f.substr(1)) << "not a preset";  // "!": a file of other bytes
+      } else {
+        WritePresetFile(user / f, f.c_str() + 3);
+      }
+    }
     fs::create_directories(user / "Sub");  // a folder does not count
     Answer(String(c.typed));
     EXPECT_TRUE(Press(SAVE_PRESET));

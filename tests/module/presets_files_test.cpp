@@ -67,19 +67,11 @@ TEST_F(PresetFilesTest, DisplayAndMatchNames) {
   EXPECT_EQ(PresetMatchName(String("Handheld")), PresetMatchName(String("05_handheld")));
 }
 
-// The prefix counts every entry of the folder that is not a folder, presets or not.
-TEST_F(PresetFilesTest, NewFileNamesCountTheFilesOfTheFolder) {
-  const fs::path dir = scratch_ / "dest";
-  fs::create_directories(dir / "Sub");
-  EXPECT_EQ(NewPresetFileName(F(dir), String("Calm")), String("00_Calm"));
-  for (int i = 0; i < 10; ++i) WriteBytes(dir / ("f" + std::to_string(i)), "x");
-  EXPECT_EQ(NewPresetFileName(F(dir), String("my_rig")), String("010_my_rig"));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  WriteBytes(dir / "00_a", "x");
-  WriteBytes(dir / "02_c", "x");  // 01_b was deleted
-  EXPECT_EQ(NewPresetFileName(F(dir), String("again")), String("02_again"));
-  EXPECT_EQ(NewPresetFileName(F(scratch_ / "missing"), String("x")), String("00_x"));
+// The prefix is "0" and the count of the folder's files (Save counts them, presets or not).
+TEST_F(PresetFilesTest, NewFileNamesLeadWithTheCountOfFiles) {
+  EXPECT_EQ(NewPresetFileName(0, String("Calm")), String("00_Calm"));
+  EXPECT_EQ(NewPresetFileName(10, String("my_rig")), String("010_my_rig"));
+  EXPECT_EQ(NewPresetFileName(2, String("again")), String("02_again"));
 }
 
 TEST_F(PresetFilesTest, UserFolderFoundOrCreated) {
