@@ -41,6 +41,10 @@ String PresetMatchName(const String& name);
 // (presets or not): "0", that count, "_" and the typed name. The typed name is kept as it is; a
 // typed "/" would make a path below the folder, never one outside it (Filename::operator+).
 String NewPresetFileName(Int32 files, const String& typedName);
+// Records the preset the tag's values come from: its menu index and its file name in lower case,
+// which the edit check and the document re-check compare with the lists; PRESET_CUSTOM and an
+// empty name for none.
+void RecordAppliedPreset(BaseContainer& data, Int32 index, const String& fileName);
 // Reads the preset file at `path` into *out when a preset list would list it: a preset with a
 // name. False otherwise.
 Bool ReadListedPreset(const Filename& path, BaseContainer* out);

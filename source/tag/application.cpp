@@ -124,8 +124,7 @@ Bool VorbinCamClass::SetPresets(Int32 id, BaseContainer* data) {
 
 void VorbinCamClass::SetPresetIndexFieldAndPresets(BaseContainer* data, BaseContainer preset) {
   if (data == nullptr) return;
-  data->SetInt32(APPLIED_PRESET_INDEX, PRESET_CUSTOM);
-  data->SetString(APPLIED_PRESET_NAME, String());
+  RecordAppliedPreset(*data, PRESET_CUSTOM, String());
   GeData presetValue;
   const Int32 p = data->GetParameter(DescID(PRESET), presetValue) ? presetValue.GetInt32() : 0;
   if (p == PRESET_CUSTOM) {
@@ -144,11 +143,9 @@ void VorbinCamClass::SetPresetIndexFieldAndPresets(BaseContainer* data, BaseCont
   // The trigger list follows the trigger text just applied.
   CollectTriggers(data);
   data->SetInt32(PRESET, p);
-  data->SetInt32(APPLIED_PRESET_INDEX, p);
   // The name of the list this PRESET is a position in.
   EnsurePresetsForCategory(data);
-  if (p >= 0 && p < categoryPresets.GetCount())
-    data->SetString(APPLIED_PRESET_NAME, categoryPresets[p].fileName.ToLower());
+  RecordAppliedPreset(*data, p, p >= 0 && p < categoryPresets.GetCount() ? categoryPresets[p].fileName : String());
 }
 
 void VorbinCamClass::RunPresetCycleCode(BaseContainer* data) {

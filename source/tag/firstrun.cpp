@@ -84,9 +84,7 @@ void RunFirstEvaluation(VorbinCamClass& vc, BaseTag* tag, BaseContainer* data, B
     // Taken over and applied here: the first description build must not apply it again over
     // values set since (by a script, or in a scene saved before the tag was ever shown).
     data->SetInt32(LAST_PRESET, presetValue);
-    data->SetInt32(APPLIED_PRESET_INDEX, presetValue);
-    data->SetString(APPLIED_PRESET_NAME,
-                    presetValue == PRESET_CUSTOM ? String() : vc.categoryPresets[0].fileName.ToLower());
+    RecordAppliedPreset(*data, presetValue, presetValue == PRESET_CUSTOM ? String() : vc.categoryPresets[0].fileName);
     // A tag loaded from a stored container may lack the scale the step needs: the description's 1.
     if (!data->Contains(OVERALL_SCALE)) data->SetInt32(OVERALL_SCALE, 1);
 
@@ -106,8 +104,7 @@ void RunFirstEvaluation(VorbinCamClass& vc, BaseTag* tag, BaseContainer* data, B
       if (AppliedPresetIsGone(vc, data)) {
         data->SetBool(PRESET_MODIFIED, true);
         data->SetParameter(DescID(PRESET), GeData(PRESET_CUSTOM));
-        data->SetInt32(APPLIED_PRESET_INDEX, PRESET_CUSTOM);
-        data->SetString(APPLIED_PRESET_NAME, String());
+        RecordAppliedPreset(*data, PRESET_CUSTOM, String());
       }
     }
   }

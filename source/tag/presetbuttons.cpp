@@ -131,8 +131,7 @@ void CopyPresetFiles(const Filename& from, const Filename& to, ExportResult& res
 void ShowUnsaved(const ButtonPress& p) {
   p.data->SetInt32(PRESET, PRESET_CUSTOM);
   p.data->SetInt32(LAST_PRESET, PRESET_CUSTOM);
-  p.data->SetInt32(APPLIED_PRESET_INDEX, PRESET_CUSTOM);
-  p.data->SetString(APPLIED_PRESET_NAME, String());
+  RecordAppliedPreset(*p.data, PRESET_CUSTOM, String());
   p.tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
 }
 
@@ -277,8 +276,7 @@ Bool SavePreset(const ButtonPress& p) {
   // next description build applies nothing and an edit departs from it.
   data->SetInt32(LAST_PRESET, shown);
   const Bool listed = shown >= 0 && shown < vc.categoryPresets.GetCount();
-  data->SetInt32(APPLIED_PRESET_INDEX, listed ? shown : PRESET_CUSTOM);
-  data->SetString(APPLIED_PRESET_NAME, listed ? vc.categoryPresets[shown].fileName.ToLower() : String());
+  RecordAppliedPreset(*data, listed ? shown : PRESET_CUSTOM, listed ? vc.categoryPresets[shown].fileName : String());
   p.tag->SetDirty(DIRTYFLAGS::DESCRIPTION);
   return true;
 }

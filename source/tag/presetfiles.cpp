@@ -45,6 +45,11 @@ String NewPresetFileName(Int32 files, const String& typedName) {
   return String("0") + String::IntToString(files) + String("_") + typedName;
 }
 
+void RecordAppliedPreset(BaseContainer& data, Int32 index, const String& fileName) {
+  data.SetInt32(APPLIED_PRESET_INDEX, index);
+  data.SetString(APPLIED_PRESET_NAME, fileName.ToLower());
+}
+
 Bool ReadListedPreset(const Filename& path, BaseContainer* out) {
   return ReadPresetFile(path, out) && !out->GetString(PRESET_NAME).IsEmpty();
 }
