@@ -79,12 +79,14 @@ constexpr const char* kBakeNotGivenBack =
 constexpr const char* kUnBakeFailed =
     "Un-Bake could not give back all of the camera's keys. Press Un-Bake again to finish.";
 constexpr const char* kQuickBakeCannotFollow =
-    "Quick Bake cannot follow an object whose parent is moved by an expression. Use Brute Force Bake for this camera.";
+    "Quick Bake cannot follow an object that is moved by an expression, or whose parent is. Use Brute Force Bake "
+    "for this camera.";
 
-// The first ancestor of op that something other than its curves may move (it carries a
-// plug-in's tag, which the host may run as an expression), or null. Quick Bake follows an object
-// through the curves of its whole chain of parents and cannot follow such a one.
-BaseObject* AncestorMovedByExpression(BaseObject* op);
+// The first of op (when `itself`) and its ancestors that something other than its curves may
+// move (it carries a plug-in's tag, which the host may run as an expression), or null. Quick Bake
+// follows an object through the curves of its whole chain of parents and cannot follow such a
+// one. The tagged camera is asked without itself: the tag it carries is the bake's own.
+BaseObject* MovedByExpression(BaseObject* op, Bool itself);
 
 // Keys value at t; false when the key cannot be added (never a value on a key that is not there).
 Bool AddFloatKey(CCurve* curve, const BaseTime& t, Float value);

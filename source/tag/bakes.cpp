@@ -211,19 +211,19 @@ Bool FollowsItself(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
 }
 
 // Every object Quick Bake may follow (the camera, the linked and the link-keyed input camera,
-// target and focus object) is moved by curves alone.
+// target and focus object) is moved by curves alone, and so are their parents.
 Bool QuickBakeCanFollow(BaseTag* tag, BaseObject* camera, BaseDocument* doc) {
-  if (AncestorMovedByExpression(camera) != nullptr) return false;
+  if (MovedByExpression(camera, false) != nullptr) return false;
   const BaseContainer data = tag->GetData();
   for (Int32 id : {INPUT_CAMERA, TARGET_OBJECT, FOCUS_OBJECT}) {
-    if (AncestorMovedByExpression(LinkedObject(data, id, doc)) != nullptr) return false;
+    if (MovedByExpression(LinkedObject(data, id, doc), true) != nullptr) return false;
   }
   for (CTrack* track = tag->GetFirstCTrack(); track != nullptr; track = track->GetNext()) {
     const Int32 id = track->GetDescriptionID()[0].id;
     if (id != INPUT_CAMERA && id != TARGET_OBJECT && id != FOCUS_OBJECT) continue;
     CCurve* curve = track->GetCurve(CCURVE::CURVE, false);
     for (Int32 i = 0; curve != nullptr && i < curve->GetKeyCount(); ++i) {
-      if (AncestorMovedByExpression(AsSceneObject(curve->GetKey(i)->GetGeData().GetLink(doc))) != nullptr) return false;
+      if (MovedByExpression(AsSceneObject(curve->GetKey(i)->GetGeData().GetLink(doc)), true) != nullptr) return false;
     }
   }
   return true;

@@ -434,8 +434,8 @@ class OwnTriggers {
 
 }  // namespace
 
-BaseObject* AncestorMovedByExpression(BaseObject* op) {
-  for (BaseObject* p = op != nullptr ? op->GetUp() : nullptr; p != nullptr; p = p->GetUp()) {
+BaseObject* MovedByExpression(BaseObject* op, Bool itself) {
+  for (BaseObject* p = op == nullptr ? nullptr : itself ? op : op->GetUp(); p != nullptr; p = p->GetUp()) {
     // A tag with data of its own is a plug-in's, which the host may run as an expression.
     for (BaseTag* t = p->GetFirstTag(); t != nullptr; t = t->GetNext()) {
       if (t->GetNodeData() != nullptr) return p;
@@ -453,13 +453,13 @@ Bool VorbinCamClass::CalculateBakeFrames(BaseContainer data, BaseObject* camera,
   auto* tagList = static_cast<BaseList2D*>(tagNode);
   // An object is followed by its curves and its ancestors' curves; anything else moving an
   // ancestor would be baked wrong.
-  const auto followable = [](BaseObject* op) { return AncestorMovedByExpression(op) == nullptr; };
+  const auto followable = [](BaseObject* op) { return MovedByExpression(op, true) == nullptr; };
 
   // Input camera: without one (or with the camera itself) there is nothing to follow, and no
   // track is made.
   BaseObject* input = LinkedObject(data, INPUT_CAMERA, doc);
   if (input == nullptr || input->GetType() != Ocamera || input == camera) return false;
-  if (!followable(camera) || !followable(input)) return false;
+  if (MovedByExpression(camera, false) != nullptr || !followable(input)) return false;
 
   CurveIndex tagCurves;
   tagCurves.AddAll(tagList);

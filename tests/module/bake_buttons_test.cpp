@@ -16,11 +16,29 @@ using bakerig::Key;
 
 constexpr Bake kBoth[] = {Bake::QUICK, Bake::BRUTE_FORCE};
 
+// The messages a press showed, in order.
+std::vector<String> Messages() {
+  std::vector<String> out;
+  for (const host::DialogRecord& d : host::Host::Get().records.dialogs)
+    if (d.kind == "message") out.push_back(d.text);
+  return out;
+}
+
 class BakeButtons : public bakerig::Rig {
  protected:
   void SetUp() override {
     Rig::SetUp();
     BuildBake();
+  }
+  // Quick Bake pressed: the refusal shown, nothing baked, the tag as it was.
+  void ExpectQuickBakeRefused() {
+    const auto before = bakerig::Tracks(camera);
+    const BaseContainer tagData = tag->GetData();
+    host::Host::Get().records = host::Records{};
+    ASSERT_TRUE(Press(Bake::QUICK));
+    EXPECT_EQ(Messages(), (std::vector<String>{kQuickBakeCannotFollow}));
+    EXPECT_EQ(bakerig::Tracks(camera), before);
+    EXPECT_EQ(tag->GetData(), tagData);
   }
   // The user's own animation: position x keys at 0 and 10 (one of them a step key), a focal
   // length track (one level), and a track of another parameter that no bake may touch.
@@ -196,14 +214,6 @@ TEST_F(BakeButtons, WithoutAnInputCameraNothingIsBacked) {
   EXPECT_EQ(bakerig::Tracks(camera), before);
 }
 
-// The messages a press showed, in order.
-std::vector<String> Messages() {
-  std::vector<String> out;
-  for (const host::DialogRecord& d : host::Host::Get().records.dialogs)
-    if (d.kind == "message") out.push_back(d.text);
-  return out;
-}
-
 // A fault armed for one press: a counted allocation or key, or a read of the input's focal length.
 struct Fault {
   const char* name;
@@ -342,8 +352,8 @@ TEST_F(BakeButtons, ABakeThatCannotBeMadeChangesNothing) {
   }
 }
 
-// An ancestor that an expression moves cannot be followed through curves: Quick Bake says so,
-// points to Brute Force Bake and bakes nothing.
+// An object or an ancestor that an expression moves cannot be followed through curves: Quick
+// Bake says so, points to Brute Force Bake and bakes nothing.
 TEST_F(BakeButtons, QuickBakeRefusesAParentMovedByAnExpression) {
   AnimateCamera();
   BaseObject* driven = Insert(Ocamera, "Driven dolly");
@@ -352,13 +362,16 @@ TEST_F(BakeButtons, QuickBakeRefusesAParentMovedByAnExpression) {
   driven->InsertTag(driver);
   input->Remove();
   doc->InsertObject(input, driven);
-  const auto before = bakerig::Tracks(camera);
-  const BaseContainer tagData = tag->GetData();
-  host::Host::Get().records = host::Records{};
-  ASSERT_TRUE(Press(Bake::QUICK));
-  EXPECT_EQ(Messages(), (std::vector<String>{kQuickBakeCannotFollow}));
-  EXPECT_EQ(bakerig::Tracks(camera), before);
-  EXPECT_EQ(tag->GetData(), tagData);
+  ExpectQuickBakeRefused();
+}
+
+// The input camera carrying a tag of its own (a chain of VorbinCam cameras) is refused alike.
+TEST_F(BakeButtons, QuickBakeRefusesAnInputMovedByAnExpression) {
+  AnimateCamera();
+  BaseTag* driver = BaseTag::Alloc(TAG_PLUGIN_ID);
+  ASSERT_NE(driver, nullptr);
+  input->InsertTag(driver);
+  ExpectQuickBakeRefused();
 }
 
 // The baked keys interpolate linearly between frames, as the live tag's motion does between
