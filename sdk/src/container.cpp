@@ -247,18 +247,17 @@ UInt64 NextIndexKey() {
 BaseContainer::BaseContainer(const BaseContainer& b) = default;
 BaseContainer::BaseContainer(BaseContainer&& b) noexcept
     : id_(b.id_), index_(std::move(b.index_)), indexKey_(b.indexKey_), entries_(std::move(b.entries_)) {
-  b.entries_.clear();
   b.index_.clear();
 }
 BaseContainer& BaseContainer::operator=(const BaseContainer& b) = default;
 BaseContainer& BaseContainer::operator=(BaseContainer&& b) noexcept {
   if (this != &b) {
-    id_ = b.id_;
-    entries_ = std::move(b.entries_);
-    index_ = std::move(b.index_);
-    indexKey_ = b.indexKey_;
-    b.entries_.clear();
-    b.index_.clear();
+    // b may live inside one of the entries this one drops: take it out first.
+    BaseContainer taken(std::move(b));
+    id_ = taken.id_;
+    entries_ = std::move(taken.entries_);
+    index_ = std::move(taken.index_);
+    indexKey_ = taken.indexKey_;
   }
   return *this;
 }

@@ -17,11 +17,13 @@ ContainerEntries& ContainerEntries::operator=(const ContainerEntries& b) {
 
 ContainerEntries& ContainerEntries::operator=(ContainerEntries&& b) noexcept {
   if (this != &b) {
+    // b may live inside one of the entries this one drops: take it out first.
+    ContainerEntries taken(std::move(b));
     clear();
     if (OnHeap()) ::operator delete(data_);
     data_ = Inline();
     capacity_ = kInline;
-    Take(b);
+    Take(taken);
   }
   return *this;
 }

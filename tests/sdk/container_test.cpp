@@ -255,6 +255,29 @@ TEST(BaseContainer, MergeWritesOverAndKeepsTheRest) {
   EXPECT_EQ(dst.GetCount(), 5);
 }
 
+// A container given one that it holds itself, copied or moved, takes it whole before it drops
+// its own entries (the sanitizer build sees a read of freed memory otherwise).
+TEST(BaseContainer, TakesAContainerNestedInItself) {
+  for (const Int32 entries : {1, 9}) {  // inside the container and on the heap
+    SCOPED_TRACE(entries);
+    for (const bool move : {false, true}) {
+      BaseContainer inner;
+      for (Int32 i = 0; i < entries; ++i) inner.SetString(i, String("a text longer than a few points"));
+      BaseContainer outer;
+      outer.SetInt32(99, 1);
+      outer.SetContainer(10, inner);
+      BaseContainer* held = outer.GetContainerInstance(10);
+      ASSERT_NE(held, nullptr);
+      if (move) {
+        outer = std::move(*held);
+      } else {
+        outer = *held;
+      }
+      EXPECT_EQ(outer, inner);
+    }
+  }
+}
+
 // The first few entries live inside the container and later ones on the heap: copies, moves and
 // removals keep every value, texts and nested containers too, on either side of that line.
 TEST(BaseContainer, SmallAndGrownContainersKeepTheirValuesThroughCopiesAndMoves) {
