@@ -89,6 +89,23 @@ TEST_F(SystemTest, CountedFaultFailsTheNthCallOnce) {
   SplineData::Free(s);
 }
 
+// A freed small block is the one the next request of its size gets, for every size the pool
+// keeps (the C allocator's usable sizes are not whole grains: 24, 40, 56 ...).
+TEST_F(SystemTest, FreedSmallBlocksServeTheNextRequestOfTheirSize) {
+#ifdef VC_ASAN
+  GTEST_SKIP() << "under the address sanitizer every block goes back to the C allocator";
+#endif
+  constexpr size_t kLargestKept = 512;
+  for (size_t n = 1; n <= kLargestKept; ++n) {
+    void* p = hostsdk::AllocClear(n);
+    ASSERT_NE(p, nullptr);
+    hostsdk::Free(p);
+    void* q = hostsdk::AllocClear(n);
+    EXPECT_EQ(q, p) << n << " bytes";
+    hostsdk::Free(q);
+  }
+}
+
 TEST_F(SystemTest, FreedBlocksComeBackClearedAndFaultsStillCount) {
   // A block handed out again is as clear as a new one, whatever its last owner left in it, and
   // an armed fault fails its call even while freed blocks wait to be reused.

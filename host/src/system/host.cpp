@@ -65,6 +65,9 @@ void* AllocClear(size_t size) {
     std::memset(static_cast<void*>(b), 0, n);
     return b;
   }
+  // A block of whole grains comes back to its own class: a request of 17 to 24 bytes would
+  // otherwise get a block of usable size 24, which is kept in class 1 and never found in class 2.
+  if (kKeepFreedBlocks && c < kClasses) return std::calloc(1, c * kGrain);
   return std::calloc(1, n);
 }
 
