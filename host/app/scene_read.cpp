@@ -773,9 +773,13 @@ ParseResult ParseText(std::shared_ptr<const std::string> shared, const std::stri
     JsonPositions positions;
     if (!Json::sax_parse(text.begin(), text.end(), &tree)) {
       if (tree.tooDeep) {
-        // The text so far is well-formed, so the scan finds the place where it goes too deep.
-        if (!positions.Scan(text)) r.error.where.pos = positions.errorPos();
+        // The scan stops at the first fault of the text: where it goes too deep, or an earlier
+        // one (a key given twice), which is then the one reported.
         r.error.message = "nesting deeper than " + std::to_string(JsonPositions::kMaxDepth) + " levels";
+        if (!positions.Scan(text)) {
+          r.error.where.pos = positions.errorPos();
+          r.error.message = positions.error();
+        }
         return r;
       }
       // Keep nlohmann's reason, drop its own "[json.exception...] parse error at line L, column C: " prefix.

@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"range upside down", "{\"document\": {\"minFrame\": 10, \"maxFrame\": 5}}", "1:43",
                 "/document/maxFrame", "below minFrame"},
         BadCase{"nesting", "{\"objects\": " + Nested(300) + "}", "1:268", "", "nesting deeper"},
+        // Of a text both too deep and with a key given twice before that, the first fault is told.
+        BadCase{"key twice before the nesting",
+                "{\"document\": {\"fps\": 30, \"fps\": 30}, \"objects\": " + Nested(300) + "}", "1:26", "",
+                "the key \"fps\" is given twice"},
         BadCase{"container nesting", TagParams("{\"5\": " + DeepContainer(70) + "}"), "1:1366",
                 "/objects/0/tags/0/params/5" + DeepPointer(64) + "/container", "nested deeper than 64"}),
     [](const ::testing::TestParamInfo<BadCase>& i) {
