@@ -172,6 +172,7 @@ TEST_F(BuiltinLibraryTest, CompilerRefusesABrokenSourceAndClearsItsOutput) {
       replaced("\"SEED\": 12345", "\"SEED\": 12345, \"SEED\": 1", "given twice", 15),
       replaced("\"SHAKE_SMOOTH\": 0.1", "\"SHAKE_SMOOTH\": 1.5", "limits", 16),
       replaced("\"zoomDrift\": ", "\"zoomDrift\": -", "figure \"zoomDrift\"", 13),
+      replaced("\"zoomDrift\": ", "\"zoomdrift\": 0, \"zoomDrift\": ", "unknown field \"zoomdrift\"", 0),
       replaced("\"character\": [", "\"character\": [\"wobbly\", ", "a look expected", 14),
       replaced("\"ENABLE_JOLT\": false", "\"ENABLE_JOLT\": 0", "true or false", 15),
       replaced("\"ENABLE_JOLT\": false,", "", "ENABLE_JOLT is missing", kNoPlace),

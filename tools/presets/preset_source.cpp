@@ -110,12 +110,13 @@ bool ReadBands(const Json& figures, const char* key, Float* out) {
   return true;
 }
 
-// False and *fault (the pointer's last token) when a figure is missing or no number >= 0.
-bool ReadFigures(const Json& f, Figures* out, std::string* fault) {
+// False and *fault (the pointer's last token) when a figure is missing or no number >= 0, or
+// when a key is no figure (*unknown then).
+bool ReadFigures(const Json& f, Figures* out, std::string* fault, bool* unknown) {
   for (const auto& [key, v] : f.items()) {
     (void)v;
     if (key != "rotation" && key != "position" && key != "focusDrift" && key != "zoomDrift" && key != "settle")
-      return *fault = key, false;
+      return *fault = key, *unknown = true, false;
   }
   if (!ReadBands(f, "rotation", out->rotation)) return *fault = "rotation", false;
   if (!ReadBands(f, "position", out->position)) return *fault = "position", false;
@@ -245,10 +246,14 @@ bool LoadLibrary(const std::string& path, std::vector<SourceCategory>* out, std:
     if (!e.contains("figures") || !e["figures"].is_object())
       return *error = where + p.name + ": a \"figures\" object expected", false;
     std::string fault;
-    if (!ReadFigures(e["figures"], &p.figures, &fault))
-      return *error = places.At(pointer + "/figures/" + vchost::EscapePointerToken(fault)) + p.name + ": figure \"" +
-                      fault + "\": a number >= 0 expected (rotation and position: three, one per band)",
+    bool unknown = false;
+    if (!ReadFigures(e["figures"], &p.figures, &fault, &unknown)) {
+      const std::string figure = pointer + "/figures/" + vchost::EscapePointerToken(fault);
+      if (unknown) return *error = places.At(figure, true) + "unknown field \"" + fault + "\"", false;
+      return *error = places.At(figure) + p.name + ": figure \"" + fault +
+                      "\": a number >= 0 expected (rotation and position: three, one per band)",
              false;
+    }
     if (!e.contains("character") || !e["character"].is_array())
       return *error = where + p.name + ": a \"character\" list expected", false;
     for (size_t k = 0; k < e["character"].size(); ++k) {
