@@ -40,7 +40,8 @@ Bool DecodeHyperFile(const unsigned char* data, size_t size, Int32 ident, BaseCo
 Bool WriteHyperFile(const Filename& path, Int32 ident, const BaseContainer& bc, std::string* error = nullptr);
 Bool ReadHyperFile(const Filename& path, Int32 ident, BaseContainer* bc, std::string* error = nullptr);
 // A one-container file as the HyperFile the table hands out reads it: the header and the first
-// container, the bytes after it left unread and counted in *trailing.
+// container, the bytes after it left unread and counted in *trailing (without `trailing`, as
+// ReadHyperFile, bytes after the container are refused).
 Bool ReadHyperFileFront(const Filename& path, Int32 ident, BaseContainer* bc, size_t* trailing,
                         std::string* error = nullptr);
 

@@ -693,32 +693,20 @@ Bool WriteHyperFile(const Filename& path, Int32 ident, const BaseContainer& bc, 
 }
 
 Bool ReadHyperFile(const Filename& path, Int32 ident, BaseContainer* bc, std::string* error) {
-  std::vector<unsigned char> bytes;
-  std::string why;
-  if (!ReadFileBytes(path, bytes, why)) {
-    if (error != nullptr) *error = why;
-    return false;
-  }
-  if (!DecodeHyperFile(bytes.data(), bytes.size(), ident, bc, &why)) {
-    if (error != nullptr) *error = PathText(path) + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadHyperFileFront(path, ident, bc, nullptr, error);
 }
 
 Bool ReadHyperFileFront(const Filename& path, Int32 ident, BaseContainer* bc, size_t* trailing, std::string* error) {
   std::vector<unsigned char> bytes;
   std::string why;
-  size_t left = 0;
   if (!ReadFileBytes(path, bytes, why)) {
     if (error != nullptr) *error = why;
     return false;
   }
-  if (!DecodeFront(bytes.data(), bytes.size(), ident, bc, &left, &why)) {
+  if (!DecodeFront(bytes.data(), bytes.size(), ident, bc, trailing, &why)) {
     if (error != nullptr) *error = PathText(path) + ": " + why;
     return false;
   }
-  if (trailing != nullptr) *trailing = left;
   return true;
 }
 
