@@ -762,6 +762,7 @@ Bool ResolveTagEdit(BaseDocument* doc, const ObjectIndex& index, BaseTag* tag, c
                     Where* where, std::string* error) {
   // Every tag has a name and a priority of the host's own, whatever its description says.
   if (p.id == ID_BASELIST_NAME || p.id == EXPRESSION_PRIORITY) {
+    out->id = DescID(p.id);
     out->clamped.clear();
     if (ResolveValue(doc, index, p.value, p.id == ID_BASELIST_NAME ? DTYPE_STRING : CUSTOMDATATYPE_PRIORITY,
                      &out->value, error))
@@ -780,6 +781,7 @@ Bool ResolveTagEdit(BaseDocument* doc, const ObjectIndex& index, BaseTag* tag, c
     *error = name + " has no parameter " + std::to_string(p.id);
     return false;
   }
+  out->id = e->id;
   const Int32 dtype = e->id[0].dtype;
   if (!ResolveValue(doc, index, p.value, dtype, &out->value, error)) {
     *where = p.value.where;

@@ -76,6 +76,7 @@ Int32 ParamType(BaseList2D* node, Int32 id);
 
 // A user's edit of one of a tag's parameters, as the attribute manager takes it.
 struct TagEdit {
+  DescID id;            // the entry's ID in the description (with its data type)
   GeData value;         // what is set: the file's value, a number clamped into the entry's limits
   std::string clamped;  // "" unless clamped: the parameter, the value given and the value set
 };

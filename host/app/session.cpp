@@ -383,16 +383,16 @@ class Session {
         Line("[action] button " + std::to_string(a.id) + " of " + TagText(tag) + (r ? "" : " -> false"));
         break;
       }
-      case K::Set:
+      case K::Set: {
+        const ObjectIndex index(doc_, refs_);
         for (const Param& p : a.params) {
           TagEdit edit;
           Where where;
-          if (!ResolveTagEdit(doc_, ObjectIndex(doc_, refs_), tag, p, &edit, &where, &err))
-            return SceneFault({scene_.path, where, err});
+          if (!ResolveTagEdit(doc_, index, tag, p, &edit, &where, &err)) return SceneFault({scene_.path, where, err});
           const std::string what =
               "[action] set " + std::to_string(p.id) + " = " + ValueText(edit.value, doc_) + " on " + TagText(tag);
           // A person cannot edit a greyed entry; a script may, when it says so.
-          if (!a.force && !host::QueryEnabling(tag, EntryId(tag, p.id))) {
+          if (!a.force && !host::QueryEnabling(tag, edit.id)) {
             Line(what + " -> greyed, not set");
             continue;
           }
@@ -401,6 +401,7 @@ class Session {
           Line(what + (r ? "" : " -> false"));
         }
         break;
+      }
       case K::DoubleClick: {
         const Bool r = host::UserDoubleClick(tag);
         Line("[action] double-click " + TagText(tag) + (r ? "" : " -> false"));
