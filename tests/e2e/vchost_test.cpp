@@ -615,6 +615,36 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// vchost run in a child process with `args` after its --prefs, stdout to `out`, stderr to
+// `err`: its exit status (-1 unless it exited) and the peak of its resident memory in bytes.
+struct Measured {
+  int exit = -1;
+  long peakBytes = 0;
+};
+Measured RunMeasured(const fs::path& prefs, const std::vector<std::string>& args, const fs::path& out,
+                     const fs::path& err) {
+  Measured m;
+  const pid_t pid = ::fork();
+  if (pid < 0) return m;
+  if (pid == 0) {
+    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    const std::string prefsText = prefs.string();
+    std::vector<char*> argv = {const_cast<char*>(VCHOST), const_cast<char*>("--prefs"),
+                               const_cast<char*>(prefsText.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VCHOST, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return m;
+  m.exit = WEXITSTATUS(status);
+  m.peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+  return m;
+}
+
 // The reader's memory follows the scene's size, not its values times their depth: deeply nested
 // arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
 // times the file's size; an unclosed array is refused where it passes the nesting limit, before
@@ -636,26 +666,13 @@ TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
   for (const Case& c : cases) {
     const fs::path scene = Scene("nested.json", c.text);
     const fs::path err = dir_ / "stderr.txt";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fd, 2);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), out = (dir_ / "out.json").string();
-      ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), "save", path.c_str(), out.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const Measured m =
+        RunMeasured(dir_ / "prefs", {"save", scene.string(), (dir_ / "out.json").string()}, "/dev/null", err);
+    EXPECT_EQ(m.exit, 2);
     EXPECT_NE(ReadText(err).find(c.error), std::string::npos) << ReadText(err);
 #ifndef VC_ASAN
-    const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
-    EXPECT_LT(peakBytes, c.timesTheText * static_cast<long>(c.text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+    EXPECT_LT(m.peakBytes, c.timesTheText * static_cast<long>(c.text.size()))
+        << "peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
 }
@@ -673,24 +690,10 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   for (const char* command : {"dump", "save"}) {
     SCOPED_TRACE(command);
     const fs::path err = dir_ / "stderr.txt", printed = dir_ / "stdout.txt";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fd, 2);
-      const int so = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(so, 1);
-      const std::string prefs = (dir_ / "prefs").string(), path = scene.string(), target = out.string();
-      ::execl(VCHOST, VCHOST, "--prefs", prefs.c_str(), command, path.c_str(),
-              std::string(command) == "save" ? target.c_str() : static_cast<char*>(nullptr),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << ReadText(err);
+    std::vector<std::string> args = {command, scene.string()};
+    if (std::string(command) == "save") args.push_back(out.string());
+    const Measured m = RunMeasured(dir_ / "prefs", args, printed, err);
+    ASSERT_EQ(m.exit, 0) << ReadText(err);
     // The whole container arrived: its first and last entries in the dump, all of them saved.
     if (std::string(command) == "dump") {
       const std::string dump = ReadText(printed);
@@ -707,9 +710,8 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
       EXPECT_EQ(written, static_cast<size_t>(kEntries));
     }
 #ifndef VC_ASAN
-    constexpr long kTimesTheText = 24;               // the peak's bound; now about 17 times
-    const long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
-    EXPECT_LT(peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (peakBytes >> 20) << " MiB";
+    constexpr long kTimesTheText = 24;  // the peak's bound; now about 17 times
+    EXPECT_LT(m.peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
 }
