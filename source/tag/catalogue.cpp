@@ -1,4 +1,7 @@
 // The preset catalogue: category folders and the presets of the selected category, sorted.
+#include <algorithm>
+#include <utility>
+
 #include "tag/PresetFiles.h"
 #include "tag/VorbinCam.h"
 
@@ -13,8 +16,23 @@ Int32 PrefixLength(const String& name) {
   return 0;
 }
 
+// A listed preset while the list is built. Its container is kept beside the entry, where the
+// list's growth and the sort move it: an entry's own move copies its container, and for
+// thousands of presets those copies were most of a rebuild.
+struct Listed {
+  PresetPath entry;  // presetData stays empty until the entry goes into the menu's list
+  BaseContainer data;
+};
+
+// The order of the entries: PresetSort on the entries alone, so the same comparisons in the same
+// order give the same result as a sort of the entries themselves.
+class ListedSort {
+ public:
+  static Bool LessThan(const Listed& a, const Listed& b) { return PresetSort::LessThan(a.entry, b.entry); }
+};
+
 // Appends the readable, named preset files of `folder` (subfolders are not entered).
-void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<PresetPath>& out) {
+void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<Listed>& out) {
   if (folder.IsEmpty()) return;
   AutoAlloc<BrowseFiles> bf;
   if (bf == nullptr) return;
@@ -22,13 +40,17 @@ void CollectFolder(const Filename& folder, const Filename& folderName, maxon::Ba
   while (bf->GetNext()) {
     if (bf->IsDir()) continue;
     const Filename file = bf->GetFilename();
-    PresetPath entry;
-    entry.fullPath = folder + file;
-    if (!ReadListedPreset(entry.fullPath, &entry.presetData)) continue;
-    entry.fileName = file.GetString();
-    entry.folder = folderName;
-    // An entry that cannot be appended for want of memory is dropped; the walk goes on.
-    out.Append(entry);
+    const Filename path = folder + file;
+    BaseContainer read;
+    if (!ReadListedPreset(path, &read)) continue;
+    // An entry that cannot be appended for want of memory is dropped; the walk goes on. An empty
+    // one is appended and filled in place, so the container is moved, never copied.
+    if (!out.Append(Listed())) continue;
+    Listed& listed = out[out.GetCount() - 1];
+    listed.entry.fileName = file.GetString();
+    listed.entry.fullPath = path;
+    listed.entry.folder = folderName;
+    listed.data = std::move(read);
   }
 }
 
@@ -93,7 +115,10 @@ void VorbinCamClass::AlphabetizePresets(Filename unused, BaseContainer* data) {
   if (!data->GetParameter(DescID(CATEGORY), category)) return;
   const Int32 c = category.GetInt32();
 
-  maxon::BaseArray<PresetPath> found;
+  // The old list goes before the new one is read: the new containers then take its memory
+  // rather than a second list's worth.
+  categoryPresets.Reset();
+  maxon::BaseArray<Listed> found;
   const Filename root = BuiltInPresetRoot();
   if (c == CATEGORY_ALL) {
     for (const String& folder : sortedCategoryFolders) CollectFolder(root + folder, Filename(folder), found);
@@ -105,13 +130,18 @@ void VorbinCamClass::AlphabetizePresets(Filename unused, BaseContainer* data) {
     CollectFolder(root + folder, Filename(folder), found);
   }
 
-  maxon::BaseSort<PresetSort>().Sort(found);
-  categoryPresets.Reset();
+  maxon::BaseSort<ListedSort>().Sort(found);
   presetNames.Reset();
   // The menu holds so many entries; values from there on are no positions of the list.
-  for (const PresetPath& p : found) {
+  categoryPresets.Reserve(std::min<maxon::Int>(found.GetCount(), PRESET_MENU_CAPACITY));
+  for (Listed& from : found) {
     if (categoryPresets.GetCount() >= PRESET_MENU_CAPACITY) break;
-    categoryPresets.Append(p);
+    if (!categoryPresets.Append(PresetPath())) continue;
+    PresetPath& to = categoryPresets[categoryPresets.GetCount() - 1];
+    to.fileName = std::move(from.entry.fileName);
+    to.presetData = std::move(from.data);
+    to.fullPath = from.entry.fullPath;
+    to.folder = from.entry.folder;
   }
   for (const PresetPath& p : categoryPresets) presetNames.Append(PresetDisplayName(p.fileName));
   categoryPresetsKey = PresetListKey(c);
