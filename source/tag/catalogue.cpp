@@ -16,53 +16,8 @@ Int32 PrefixLength(const String& name) {
   return 0;
 }
 
-// A listed preset while the list is built. Its container is kept beside the entry, where the
-// list's growth and the sort move it: an entry's own move copies its container, and for
-// thousands of presets those copies were most of a rebuild.
-struct Listed {
-  PresetPath entry;  // presetData stays empty until the entry goes into the menu's list
-  BaseContainer data;
-};
-
-// The order of the entries: PresetSort on the entries alone, so the same comparisons in the same
-// order give the same result as a sort of the entries themselves.
-class ListedSort {
- public:
-  static Bool LessThan(const Listed& a, const Listed& b) { return PresetSort::LessThan(a.entry, b.entry); }
-};
-
-// Appends the readable, named preset files of `folder` (subfolders are not entered).
-void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<Listed>& out) {
-  if (folder.IsEmpty()) return;
-  AutoAlloc<BrowseFiles> bf;
-  if (bf == nullptr) return;
-  bf->Init(folder, BROWSEFILES_FLAG_2);
-  while (bf->GetNext()) {
-    if (bf->IsDir()) continue;
-    const Filename file = bf->GetFilename();
-    const Filename path = folder + file;
-    BaseContainer read;
-    if (!ReadListedPreset(path, &read)) continue;
-    // An entry that cannot be appended for want of memory is dropped; the walk goes on. An empty
-    // one is appended and filled in place, so the container is moved, never copied.
-    if (!out.Append(Listed())) continue;
-    Listed& listed = out[out.GetCount() - 1];
-    listed.entry.fileName = file.GetString();
-    listed.entry.fullPath = path;
-    listed.entry.folder = folderName;
-    listed.data = std::move(read);
-  }
-}
-
-}  // namespace
-
-Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
-  // Read in place: the sort compares n log n times, and a copied prefix or lowered name per
-  // comparison would cost more than reading the files.
-  const String& an = a.fileName;
-  const String& bn = b.fileName;
-  const Int32 ap = PrefixLength(an);
-  const Int32 bp = PrefixLength(bn);
+// PresetSort's order of two names whose prefix lengths (PrefixLength) are known.
+Bool NameBefore(const String& an, Int32 ap, const String& bn, Int32 bp) {
   // Prefixed names first; among them the shorter prefix, so 09 goes before 010.
   if ((ap == 0) != (bp == 0)) return ap != 0;
   if (ap != 0) {
@@ -76,6 +31,61 @@ Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
   const Int32 lowered = an.CompareIgnoringCase(bn);
   if (lowered != 0) return lowered < 0;
   return an < bn;
+}
+
+// A listed preset while the list is built: what its entry in the menu's list will hold, with
+// the container apart from an entry, whose own move copies it (for thousands of presets those
+// copies were most of a rebuild), and the prefix found once, not twice per comparison.
+struct Listed {
+  String fileName;
+  Int32 prefix = 0;
+  Filename fullPath;
+  Filename folder;
+  BaseContainer data;
+};
+
+// PresetSort's order: the same answers for the same names, so the same order results.
+class ListedSort {
+ public:
+  static Bool LessThan(const Listed& a, const Listed& b) {
+    return NameBefore(a.fileName, a.prefix, b.fileName, b.prefix);
+  }
+};
+
+// Appends the readable, named preset files of `folder` (subfolders are not entered).
+void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<Listed>& out) {
+  if (folder.IsEmpty()) return;
+  AutoAlloc<BrowseFiles> bf;
+  if (bf == nullptr) return;
+  bf->Init(folder, BROWSEFILES_FLAG_2);
+  // The names first, in listing order: held side by side they stay in the cache while the sort
+  // reads them, where names made between the files' containers would be spread over them all.
+  maxon::BaseArray<String> files;
+  while (bf->GetNext()) {
+    if (!bf->IsDir()) files.Append(bf->GetFilename().GetString());
+  }
+  for (const String& file : files) {
+    const Filename path = folder + file;
+    BaseContainer read;
+    if (!ReadListedPreset(path, &read)) continue;
+    // An entry that cannot be appended for want of memory is dropped; the walk goes on. An empty
+    // one is appended and filled in place, so the container is moved, never copied.
+    if (!out.Append(Listed())) continue;
+    Listed& listed = out[out.GetCount() - 1];
+    listed.fileName = file;
+    listed.prefix = PrefixLength(file);
+    listed.fullPath = path;
+    listed.folder = folderName;
+    listed.data = std::move(read);
+  }
+}
+
+}  // namespace
+
+Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
+  // Read in place: the sort compares n log n times, and a copied prefix or lowered name per
+  // comparison would cost more than reading the files.
+  return NameBefore(a.fileName, PrefixLength(a.fileName), b.fileName, PrefixLength(b.fileName));
 }
 
 void VorbinCamClass::AlphabetizeFolders(Filename unused, BaseContainer* data) {
@@ -138,10 +148,10 @@ void VorbinCamClass::AlphabetizePresets(Filename unused, BaseContainer* data) {
     if (categoryPresets.GetCount() >= PRESET_MENU_CAPACITY) break;
     if (!categoryPresets.Append(PresetPath())) continue;
     PresetPath& to = categoryPresets[categoryPresets.GetCount() - 1];
-    to.fileName = std::move(from.entry.fileName);
+    to.fileName = std::move(from.fileName);
     to.presetData = std::move(from.data);
-    to.fullPath = from.entry.fullPath;
-    to.folder = from.entry.folder;
+    to.fullPath = std::move(from.fullPath);
+    to.folder = std::move(from.folder);
   }
   for (const PresetPath& p : categoryPresets) presetNames.Append(PresetDisplayName(p.fileName));
   categoryPresetsKey = PresetListKey(c);
