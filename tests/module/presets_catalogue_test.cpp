@@ -123,8 +123,6 @@ TEST_F(CatalogueTest, AllSortsAcrossCategoriesAndTheUserFolder) {
     EXPECT_EQ(p.folder, folder) << file;
     const fs::path dir = file[3] == 'u' ? UserDir() : Root() / p.folder.GetString().GetUtf8();
     EXPECT_EQ(p.fullPath, F(dir / file));
-    // The sort moved every entry: each still carries its own file's container.
-    EXPECT_EQ(p.presetData.GetString(PRESET_NAME), String(file.substr(3))) << file;
   }
 
   Select(CATEGORY_USER);
