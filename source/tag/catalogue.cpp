@@ -1,4 +1,7 @@
 // The preset catalogue: category folders and the presets of the selected category, sorted.
+#include <algorithm>
+#include <utility>
+
 #include "tag/PresetFiles.h"
 #include "tag/VorbinCam.h"
 
@@ -13,34 +16,8 @@ Int32 PrefixLength(const String& name) {
   return 0;
 }
 
-// Appends the readable, named preset files of `folder` (subfolders are not entered).
-void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<PresetPath>& out) {
-  if (folder.IsEmpty()) return;
-  AutoAlloc<BrowseFiles> bf;
-  if (bf == nullptr) return;
-  bf->Init(folder, BROWSEFILES_FLAG_2);
-  while (bf->GetNext()) {
-    if (bf->IsDir()) continue;
-    const Filename file = bf->GetFilename();
-    PresetPath entry;
-    entry.fullPath = folder + file;
-    if (!ReadListedPreset(entry.fullPath, &entry.presetData)) continue;
-    entry.fileName = file.GetString();
-    entry.folder = folderName;
-    // An entry that cannot be appended for want of memory is dropped; the walk goes on.
-    out.Append(entry);
-  }
-}
-
-}  // namespace
-
-Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
-  // Read in place: the sort compares n log n times, and a copied prefix or lowered name per
-  // comparison would cost more than reading the files.
-  const String& an = a.fileName;
-  const String& bn = b.fileName;
-  const Int32 ap = PrefixLength(an);
-  const Int32 bp = PrefixLength(bn);
+// PresetSort's order of two names whose prefix lengths (PrefixLength) are known.
+Bool NameBefore(const String& an, Int32 ap, const String& bn, Int32 bp) {
   // Prefixed names first; among them the shorter prefix, so 09 goes before 010.
   if ((ap == 0) != (bp == 0)) return ap != 0;
   if (ap != 0) {
@@ -54,6 +31,61 @@ Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
   const Int32 lowered = an.CompareIgnoringCase(bn);
   if (lowered != 0) return lowered < 0;
   return an < bn;
+}
+
+// A listed preset while the list is built: what its entry in the menu's list will hold, with
+// the container apart from an entry, whose own move copies it (for thousands of presets those
+// copies were most of a rebuild), and the prefix found once, not twice per comparison.
+struct Listed {
+  String fileName;
+  Int32 prefix = 0;
+  Filename fullPath;
+  Filename folder;
+  BaseContainer data;
+};
+
+// PresetSort's order: the same answers for the same names, so the same order results.
+class ListedSort {
+ public:
+  static Bool LessThan(const Listed& a, const Listed& b) {
+    return NameBefore(a.fileName, a.prefix, b.fileName, b.prefix);
+  }
+};
+
+// Appends the readable, named preset files of `folder` (subfolders are not entered).
+void CollectFolder(const Filename& folder, const Filename& folderName, maxon::BaseArray<Listed>& out) {
+  if (folder.IsEmpty()) return;
+  AutoAlloc<BrowseFiles> bf;
+  if (bf == nullptr) return;
+  bf->Init(folder, BROWSEFILES_FLAG_2);
+  // The names first, in listing order: held side by side they stay in the cache while the sort
+  // reads them, where names made between the files' containers would be spread over them all.
+  maxon::BaseArray<String> files;
+  while (bf->GetNext()) {
+    if (!bf->IsDir()) files.Append(bf->GetFilename().GetString());
+  }
+  for (const String& file : files) {
+    const Filename path = folder + file;
+    BaseContainer read;
+    if (!ReadListedPreset(path, &read)) continue;
+    // An entry that cannot be appended for want of memory is dropped; the walk goes on. An empty
+    // one is appended and filled in place, so the container is moved, never copied.
+    if (!out.Append(Listed())) continue;
+    Listed& listed = out[out.GetCount() - 1];
+    listed.fileName = file;
+    listed.prefix = PrefixLength(file);
+    listed.fullPath = path;
+    listed.folder = folderName;
+    listed.data = std::move(read);
+  }
+}
+
+}  // namespace
+
+Bool PresetSort::LessThan(const PresetPath& a, const PresetPath& b) {
+  // Read in place: the sort compares n log n times, and a copied prefix or lowered name per
+  // comparison would cost more than reading the files.
+  return NameBefore(a.fileName, PrefixLength(a.fileName), b.fileName, PrefixLength(b.fileName));
 }
 
 void VorbinCamClass::AlphabetizeFolders(Filename unused, BaseContainer* data) {
@@ -93,7 +125,10 @@ void VorbinCamClass::AlphabetizePresets(Filename unused, BaseContainer* data) {
   if (!data->GetParameter(DescID(CATEGORY), category)) return;
   const Int32 c = category.GetInt32();
 
-  maxon::BaseArray<PresetPath> found;
+  // The old list goes before the new one is read: the new containers then take its memory
+  // rather than a second list's worth.
+  categoryPresets.Reset();
+  maxon::BaseArray<Listed> found;
   const Filename root = BuiltInPresetRoot();
   if (c == CATEGORY_ALL) {
     for (const String& folder : sortedCategoryFolders) CollectFolder(root + folder, Filename(folder), found);
@@ -105,13 +140,18 @@ void VorbinCamClass::AlphabetizePresets(Filename unused, BaseContainer* data) {
     CollectFolder(root + folder, Filename(folder), found);
   }
 
-  maxon::BaseSort<PresetSort>().Sort(found);
-  categoryPresets.Reset();
+  maxon::BaseSort<ListedSort>().Sort(found);
   presetNames.Reset();
   // The menu holds so many entries; values from there on are no positions of the list.
-  for (const PresetPath& p : found) {
+  categoryPresets.Reserve(std::min<maxon::Int>(found.GetCount(), PRESET_MENU_CAPACITY));
+  for (Listed& from : found) {
     if (categoryPresets.GetCount() >= PRESET_MENU_CAPACITY) break;
-    categoryPresets.Append(p);
+    if (!categoryPresets.Append(PresetPath())) continue;
+    PresetPath& to = categoryPresets[categoryPresets.GetCount() - 1];
+    to.fileName = std::move(from.fileName);
+    to.presetData = std::move(from.data);
+    to.fullPath = std::move(from.fullPath);
+    to.folder = std::move(from.folder);
   }
   for (const PresetPath& p : categoryPresets) presetNames.Append(PresetDisplayName(p.fileName));
   categoryPresetsKey = PresetListKey(c);

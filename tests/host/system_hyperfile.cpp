@@ -369,6 +369,18 @@ TEST_F(SystemTest, WhatIsNoFileIsRefusedWithoutWaiting) {
   EXPECT_EQ(bc, ValidContainer());
 }
 
+TEST_F(SystemTest, AFileHoldingMoreThanItsSizeIsRefused) {
+  // A file whose bytes run past the size the system gives for it (here a /proc file, size 0)
+  // is refused, never read as the bytes its size covers.
+  const char* grown = "/proc/self/status";
+  if (!std::filesystem::exists(grown)) GTEST_SKIP() << "no " << grown;
+  std::string error;
+  BaseContainer bc = Sentinel();
+  EXPECT_FALSE(host::ReadHyperFile(Filename(grown), HYPERFILE_IDENT_TEMP, &bc, &error));
+  EXPECT_NE(error.find("changed while being read"), std::string::npos) << error;
+  EXPECT_EQ(bc, Sentinel());
+}
+
 TEST_F(SystemTest, ReadFaultFailsAGoodFileAfterItsOpen) {
   ASSERT_TRUE(host::WriteHyperFile(Path("f"), HYPERFILE_IDENT_TEMP, ValidContainer()));
   ASSERT_TRUE(host::WriteHyperFile(Path("g"), HYPERFILE_IDENT_TEMP, ValidContainer()));

@@ -407,11 +407,12 @@ Bool HasNul(const Filename& f) { return f.GetString().GetUtf8().find('\0') != st
 // Reads a whole file of at most kHyperFileMaxBytes. The file is looked up once: its kind and size
 // come from the opened file, so a listing of thousands of presets walks each path one time.
 Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::string& error) {
-  const std::string p = PathText(path);
-  if (HasNul(path)) {
-    error = p + ": a file name may not hold a NUL character";
+  const std::string raw = path.GetString().GetUtf8();
+  if (raw.find('\0') != std::string::npos) {
+    error = PathText(path) + ": a file name may not hold a NUL character";
     return false;
   }
+  const std::string& p = raw;
   // Without blocking: a FIFO or a device in a preset folder must not wait for a writer.
   const int fd = p.empty() ? -1 : open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -432,22 +433,25 @@ Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::s
     error = p + ": " + std::to_string(size) + " bytes is larger than the 16 MiB a HyperFile may hold";
     return false;
   }
-  out.assign(static_cast<size_t>(size), 0);
+  // One byte more than the file holds: a file that grew while read still may not pass the limit,
+  // and a read that ends short at the file's size is its end, without a second read to find it.
+  const size_t want = static_cast<size_t>(size) + 1;
+  out.assign(want, 0);
   size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t r = read(fd, out.data() + got, out.size() - got);
+  while (got < want) {
+    const ssize_t r = read(fd, out.data() + got, want - got);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
+    const bool shortRead = static_cast<size_t>(r) < want - got;
     got += static_cast<size_t>(r);
+    if (shortRead && got == size) break;
   }
-  // A file that grew while read still may not pass the limit.
-  unsigned char extra = 0;
-  const bool more = read(fd, &extra, 1) > 0;
   close(fd);
-  if (got != out.size() || more) {
+  if (got != size) {
     error = p + ": changed while being read";
     return false;
   }
+  out.resize(static_cast<size_t>(size));
   return true;
 }
 
