@@ -4,7 +4,9 @@
 //   BM_Bakes  one Quick Bake and one Brute Force Bake (each undone by Un-Bake before the next),
 //             and 10,000 live steps (VorbinCamMainCode at successive frames). Counters:
 //             quick_ms, brute_ms, brute_over_quick (goal: 20 or more), quick_ns_per_frame,
-//             step_ns_per_frame and quick_over_step (goal: 1.5 or less).
+//             step_ns_per_frame and quick_over_step (goal: 0.7 or less).
+//   BM_QuickBake  Quick Bake alone (the Un-Bake after it untimed), for a profile of its frames:
+//             perf record bench/bake_bench --benchmark_filter=BM_QuickBake
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -101,6 +103,19 @@ void BM_Bakes(benchmark::State& state) {
   state.counters["quick_over_step"] = quick / steps;
 }
 BENCHMARK(BM_Bakes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_QuickBake(benchmark::State& state) {
+  Scene& s = Build();
+  double quick = 0.0;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    PressQuickBake(*s.vc, s.tag);
+    quick += Seconds(Clock::now() - a);
+    PressUnBake(*s.vc, s.tag);
+  }
+  state.counters["quick_ns_per_frame"] = 1e9 * quick / static_cast<double>(state.iterations()) / kFrames;
+}
+BENCHMARK(BM_QuickBake)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
