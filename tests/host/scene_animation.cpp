@@ -58,6 +58,45 @@ TEST_F(SceneCurveTest, AddKeyAtAnExistingTimeReturnsThatKey) {
   EXPECT_EQ(a->GetValue(), 3.0);
 }
 
+// Thousands of keys, added out of order across the curve's storage blocks: every key keeps its
+// address (a write through the first pointer handed out shows in the curve), the curve stays
+// sorted, and a copy or a flush starts storage of its own.
+TEST_F(SceneCurveTest, ManyKeysKeepTheirAddressesAndOrder) {
+  constexpr Int32 kKeys = 3000;
+  constexpr Int32 kStride = 1201;  // prime to kKeys: every frame once, out of order
+  BaseObject* op = Insert(Onull, "N");
+  CCurve* c = NewCurve(op, Component(OBJECT_REL_POSITION, VECTOR_X));
+  std::vector<CKey*> made(kKeys, nullptr);
+  for (Int32 i = 0; i < kKeys; ++i) {
+    const Int32 frame = static_cast<Int32>((static_cast<Int64>(i) * kStride) % kKeys);
+    made[static_cast<size_t>(frame)] = c->AddKey(Frame(frame));
+    ASSERT_NE(made[static_cast<size_t>(frame)], nullptr);
+  }
+  for (Int32 f = 0; f < kKeys; ++f) made[static_cast<size_t>(f)]->SetValue(c, 2.0 * f);
+  ASSERT_EQ(c->GetKeyCount(), kKeys);
+  for (Int32 f = 0; f < kKeys; ++f) {
+    ASSERT_EQ(c->GetKey(f), made[static_cast<size_t>(f)]) << f;
+    ASSERT_EQ(c->GetKey(f)->GetTime(), Frame(f));
+  }
+  EXPECT_EQ(c->GetValue(BaseTime(2 * 1000 + 1, 2 * kFps)), 2001.0);  // between frames 1000 and 1001
+
+  BaseObject* copy = host::CloneObject(op);
+  ASSERT_NE(copy, nullptr);
+  CCurve* cc = copy->GetFirstCTrack()->GetCurve();
+  cc->AddKey(Frame(kKeys))->SetValue(cc, -1.0);
+  cc->GetKey(7)->SetValue(cc, -7.0);
+  EXPECT_EQ(cc->GetKeyCount(), kKeys + 1);
+  EXPECT_EQ(cc->GetKey(kKeys - 1)->GetValue(), 2.0 * (kKeys - 1));
+  EXPECT_EQ(c->GetKeyCount(), kKeys);
+  EXPECT_EQ(c->GetKey(7)->GetValue(), 14.0);
+  BaseObject::Free(copy);
+
+  c->FlushKeys();
+  EXPECT_EQ(c->GetKeyCount(), 0);
+  c->AddKey(Frame(3))->SetValue(c, 3.0);
+  EXPECT_EQ(c->GetValue(Frame(0)), 3.0);
+}
+
 TEST_F(SceneCurveTest, FindKeySearchesExactlyOrBySide) {
   CCurve* c = NewCurve(Insert(Onull, "N"), DescID(OBJECT_USE_COLOR));
   Key(c, 10, 1.0);

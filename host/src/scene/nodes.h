@@ -96,12 +96,20 @@ class Curve final : public CCurve {
   // The last key at or before t; the first key before all keys; null without keys.
   const Key* KeyAtOrBefore(const BaseTime& t) const;
   std::unique_ptr<Curve> Clone() const;
-  std::vector<std::unique_ptr<Key>>& Keys() { return keys_; }
+  const std::vector<Key*>& Keys() const { return keys_; }
 
  private:
   // Index of the first key whose time is not before t.
   size_t LowerBound(const BaseTime& t) const;
-  std::vector<std::unique_ptr<Key>> keys_;
+  // A new key at t placed at keys_[i].
+  Key* InsertAt(size_t i, const BaseTime& t);
+  // Keys are made in blocks the curve owns, each filled only up to the capacity it was made with,
+  // so a key keeps its address while others are added and a bake's thousands of keys cost a few
+  // allocations, not one each. Blocks grow from kFirstBlock keys to kLastBlock.
+  static constexpr size_t kFirstBlock = 4;
+  static constexpr size_t kLastBlock = 1024;
+  std::vector<std::vector<Key>> blocks_;
+  std::vector<Key*> keys_;  // by time
 };
 
 struct NodeCore;

@@ -9,40 +9,49 @@ size_t Curve::LowerBound(const BaseTime& t) const {
   // A bake adds each key after the last: answered without the search.
   if (!keys_.empty() && keys_.back()->GetTime() < t) return keys_.size();
   const auto it = std::lower_bound(keys_.begin(), keys_.end(), t,
-                                   [](const std::unique_ptr<Key>& k, const BaseTime& x) { return k->GetTime() < x; });
+                                   [](const Key* k, const BaseTime& x) { return k->GetTime() < x; });
   return static_cast<size_t>(it - keys_.begin());
+}
+
+Key* Curve::InsertAt(size_t i, const BaseTime& t) {
+  if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+    std::vector<Key> block;
+    block.reserve(blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity(), kLastBlock));
+    blocks_.push_back(std::move(block));
+  }
+  Key* key = &blocks_.back().emplace_back(t);
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), key);
+  return key;
 }
 
 CKey* Curve::GetKey(Int32 index) {
   if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return nullptr;
-  return keys_[static_cast<size_t>(index)].get();
+  return keys_[static_cast<size_t>(index)];
 }
 
 void Curve::FlushKeys(Bool undo, Bool sync) {
   (void)undo;
   (void)sync;
   keys_.clear();
+  blocks_.clear();
 }
 
 Key* Curve::AddKeyUnchecked(const BaseTime& t, Int32* index) {
   const size_t i = LowerBound(t);
   if (index != nullptr) *index = static_cast<Int32>(i);
-  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i].get();
-  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<Key>(t));
-  return keys_[i].get();
+  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i];
+  return InsertAt(i, t);
 }
 
 CKey* Curve::AddKey(const BaseTime& t, Int32* index, Bool undo, Bool sync) {
   (void)undo;
   (void)sync;
   const size_t i = LowerBound(t);
-  if (i < keys_.size() && keys_[i]->GetTime() == t) {
-    if (index != nullptr) *index = static_cast<Int32>(i);
-    return keys_[i].get();
-  }
+  const Bool exists = i < keys_.size() && keys_[i]->GetTime() == t;
   // Only a key that has to be made can fail.
-  if (Host::Get().faults.Hit(hostsdk::FaultKind::KEY)) return nullptr;
-  return AddKeyUnchecked(t, index);
+  if (!exists && Host::Get().faults.Hit(hostsdk::FaultKind::KEY)) return nullptr;
+  if (index != nullptr) *index = static_cast<Int32>(i);
+  return exists ? keys_[i] : InsertAt(i, t);
 }
 
 Float Curve::GetValue(const BaseTime& t) const {
@@ -83,24 +92,29 @@ CKey* Curve::FindKey(const BaseTime& t, Int32* index, FINDANIM match) {
   }
   if (found == keys_.size()) return nullptr;
   if (index != nullptr) *index = static_cast<Int32>(found);
-  return keys_[found].get();
+  return keys_[found];
 }
 
 Bool Curve::IsDataCurve() const {
-  return std::any_of(keys_.begin(), keys_.end(), [](const std::unique_ptr<Key>& k) { return !k->Data().IsNone(); });
+  return std::any_of(keys_.begin(), keys_.end(), [](const Key* k) { return !k->Data().IsNone(); });
 }
 
 const Key* Curve::KeyAtOrBefore(const BaseTime& t) const {
   if (keys_.empty()) return nullptr;
   const size_t i = LowerBound(t);
-  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i].get();
-  return i == 0 ? keys_.front().get() : keys_[i - 1].get();
+  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i];
+  return i == 0 ? keys_.front() : keys_[i - 1];
 }
 
 std::unique_ptr<Curve> Curve::Clone() const {
   auto c = std::make_unique<Curve>();
+  if (keys_.empty()) return c;
+  // One block of exactly the keys, in their order.
+  std::vector<Key> block;
+  block.reserve(keys_.size());
   c->keys_.reserve(keys_.size());
-  for (const auto& k : keys_) c->keys_.push_back(std::make_unique<Key>(*k));
+  for (const Key* k : keys_) c->keys_.push_back(&block.emplace_back(*k));
+  c->blocks_.push_back(std::move(block));
   return c;
 }
 
