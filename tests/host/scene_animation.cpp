@@ -206,6 +206,34 @@ TEST_F(SceneEvaluationTest, TracksSetParametersAtTheDocumentTime) {
   EXPECT_EQ(bc->GetData(kToggle).GetType(), DA_LONG);
 }
 
+// A curve animates by its keys' data while any key holds some: set through any key (whatever
+// curve the caller names), taken away again, carried into a copy, dropped with the keys.
+TEST_F(SceneEvaluationTest, ACurveJumpsWhileAnyKeyHoldsData) {
+  BaseObject* op = Insert(Onull, "N");
+  CCurve* x = NewCurve(op, Component(OBJECT_REL_POSITION, VECTOR_X));
+  Key(x, 0, 0.0);
+  Key(x, 10, 100.0);
+  const auto xAt = [this](BaseObject* o, Int32 frame) {
+    EXPECT_TRUE(host::EvaluateFrame(doc_, frame));
+    return Position(o).x;
+  };
+  EXPECT_EQ(xAt(op, 5), 50.0);  // Float keys interpolate
+  x->GetKey(1)->SetGeData(nullptr, GeData(7.0));
+  EXPECT_EQ(xAt(op, 5), 0.0);  // the last key at or before, its value without data
+  EXPECT_EQ(xAt(op, 10), 7.0);
+  BaseObject* copy = host::CloneObject(op);
+  ASSERT_NE(copy, nullptr);
+  doc_->InsertObject(copy);
+  x->GetKey(1)->SetGeData(x, GeData());
+  EXPECT_EQ(xAt(op, 5), 50.0);
+  EXPECT_EQ(xAt(copy, 5), 0.0);
+  CCurve* cx = copy->GetFirstCTrack()->GetCurve();
+  cx->FlushKeys();
+  Key(cx, 0, 0.0);
+  Key(cx, 10, 10.0);
+  EXPECT_EQ(xAt(copy, 5), 5.0);
+}
+
 TEST_F(SceneEvaluationTest, ATrackMadeWithComponentZeroIsTheParametersOwn) {
   // Tracks rebuilt from saved (parameter, component) pairs: a one-level parameter saved component 0.
   BaseObject* cam = Insert(Ocamera, "Cam");

@@ -5,11 +5,17 @@
 
 namespace host::scene {
 
+void Key::SetData(const GeData& d) {
+  curve_->dataKeys_ += d.IsNone() ? 0 : 1;
+  curve_->dataKeys_ -= data_.IsNone() ? 0 : 1;
+  data_ = d;
+}
+
 size_t Curve::LowerBound(const BaseTime& t) const {
   // A bake adds each key after the last: answered without the search.
   if (!keys_.empty() && keys_.back()->GetTime() < t) return keys_.size();
-  const auto it = std::lower_bound(keys_.begin(), keys_.end(), t,
-                                   [](const Key* k, const BaseTime& x) { return k->GetTime() < x; });
+  const auto it =
+      std::lower_bound(keys_.begin(), keys_.end(), t, [](const Key* k, const BaseTime& x) { return k->GetTime() < x; });
   return static_cast<size_t>(it - keys_.begin());
 }
 
@@ -19,7 +25,7 @@ Key* Curve::InsertAt(size_t i, const BaseTime& t) {
     block.reserve(blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity(), kLastBlock));
     blocks_.push_back(std::move(block));
   }
-  Key* key = &blocks_.back().emplace_back(t);
+  Key* key = &blocks_.back().emplace_back(t, this);
   keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), key);
   return key;
 }
@@ -34,6 +40,7 @@ void Curve::FlushKeys(Bool undo, Bool sync) {
   (void)sync;
   keys_.clear();
   blocks_.clear();
+  dataKeys_ = 0;
 }
 
 Key* Curve::AddKeyUnchecked(const BaseTime& t, Int32* index) {
@@ -95,10 +102,6 @@ CKey* Curve::FindKey(const BaseTime& t, Int32* index, FINDANIM match) {
   return keys_[found];
 }
 
-Bool Curve::IsDataCurve() const {
-  return std::any_of(keys_.begin(), keys_.end(), [](const Key* k) { return !k->Data().IsNone(); });
-}
-
 const Key* Curve::KeyAtOrBefore(const BaseTime& t) const {
   if (keys_.empty()) return nullptr;
   const size_t i = LowerBound(t);
@@ -113,8 +116,9 @@ std::unique_ptr<Curve> Curve::Clone() const {
   std::vector<Key> block;
   block.reserve(keys_.size());
   c->keys_.reserve(keys_.size());
-  for (const Key* k : keys_) c->keys_.push_back(&block.emplace_back(*k));
+  for (const Key* k : keys_) c->keys_.push_back(&block.emplace_back(*k, c.get()));
   c->blocks_.push_back(std::move(block));
+  c->dataKeys_ = dataKeys_;
   return c;
 }
 
