@@ -57,6 +57,7 @@ class Key final : public CKey {
  public:
   Key(const BaseTime& t, Curve* curve) : time_(t), curve_(curve) {}
   Key(const Key&) = default;  // a copy in the same curve
+  Key& operator=(const Key&) = delete;
   // A copy of k in another curve.
   Key(const Key& k, Curve* curve) : Key(k) { curve_ = curve; }
   BaseTime GetTime() const override { return time_; }
