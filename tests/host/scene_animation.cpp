@@ -44,6 +44,20 @@ TEST_F(SceneCurveTest, ValuesInterpolateAndHoldTheEnds) {
   }
 }
 
+// Keys a few 2^-40 s apart: their differences are worked out past what a double holds exactly,
+// and still give the fraction of the segment.
+TEST_F(SceneCurveTest, ValuesInterpolateBetweenKeysOfFineTimes) {
+  CCurve* c = NewCurve(Insert(Onull, "N"), Component(OBJECT_REL_POSITION, VECTOR_X));
+  const auto Fine = [](Int64 n) { return BaseTime::FromFraction(n, Int64{1} << 40); };
+  c->AddKey(Fine(1))->SetValue(c, 0.0);
+  c->AddKey(Fine(5))->SetValue(c, 10.0);
+  c->AddKey(BaseTime(1, 3))->SetValue(c, 20.0);
+  EXPECT_EQ(c->GetValue(Fine(2)), 2.5);
+  EXPECT_EQ(c->GetValue(Fine(5)), 10.0);
+  EXPECT_DOUBLE_EQ(c->GetValue(BaseTime(1, 6)),
+                   10.0 + 10.0 * (1.0 / 6.0 - 5.0 / 1099511627776.0) / (1.0 / 3.0 - 5.0 / 1099511627776.0));
+}
+
 TEST_F(SceneCurveTest, AddKeyAtAnExistingTimeReturnsThatKey) {
   CCurve* c = NewCurve(Insert(Onull, "N"), DescID(OBJECT_USE_COLOR));
   Int32 i = -1;

@@ -11,6 +11,24 @@ void Key::SetData(const GeData& d) {
   data_ = d;
 }
 
+namespace {
+
+// (to - from).Get(), without reducing the difference where it need not be: while the unreduced
+// numerator and denominator are exact in a double (below 2^53), their quotient is the one
+// correctly rounded division of the same fraction, so the same double.
+Float Seconds(const BaseTime& from, const BaseTime& to) {
+  __extension__ using Wide = __int128;
+  constexpr Wide kExact = Wide{1} << 53;
+  const Wide n = Wide{to.GetNumerator()} * from.GetDenominator() - Wide{from.GetNumerator()} * to.GetDenominator();
+  const Wide d = Wide{from.GetDenominator()} * to.GetDenominator();
+  if (n > -kExact && n < kExact && d < kExact) {
+    return static_cast<Float>(static_cast<Int64>(n)) / static_cast<Float>(static_cast<Int64>(d));
+  }
+  return (to - from).Get();
+}
+
+}  // namespace
+
 size_t Curve::LowerBound(const BaseTime& t) const {
   // A bake adds each key after the last: answered without the search.
   if (!keys_.empty() && keys_.back()->GetTime() < t) return keys_.size();
@@ -72,8 +90,8 @@ Float Curve::GetValue(const BaseTime& t) const {
   const Key& a = *keys_[i - 1];
   if (a.IsStep()) return a.GetValue();
   // Fraction of the segment from exact time differences, so key times give the key values.
-  const Float span = (b.GetTime() - a.GetTime()).Get();
-  const Float u = (t - a.GetTime()).Get() / span;
+  const Float span = Seconds(a.GetTime(), b.GetTime());
+  const Float u = Seconds(a.GetTime(), t) / span;
   return a.GetValue() + (b.GetValue() - a.GetValue()) * u;
 }
 
