@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -10,6 +11,7 @@ __extension__ typedef __int128 Wide;
 
 constexpr Int64 kMaxDenominator = Int64{1} << 20;
 constexpr Int64 kInt64Max = std::numeric_limits<Int64>::max();
+constexpr Int64 kInt64Min = std::numeric_limits<Int64>::min();
 
 Wide Gcd(Wide a, Wide b) {
   if (a < 0) a = -a;
@@ -22,9 +24,21 @@ Wide Gcd(Wide a, Wide b) {
   return a;
 }
 
+Bool Fits64(Wide v) { return v >= kInt64Min && v <= kInt64Max; }
+
 // Reduces n/d (d > 0) and narrows it to 64 bits. A value beyond the Int64 range saturates; a fraction
 // that fits in value but not in its parts drops low bits of both rather than wrapping.
 void Reduce(Wide n, Wide d, Int64& num, Int64& den) {
+  if (n >= -kInt64Max && n <= kInt64Max && d <= kInt64Max) {
+    // Both parts fit, so the reduced fraction does: the same fraction by 64-bit division, which
+    // costs a fraction of the 128-bit library calls.
+    const auto n64 = static_cast<Int64>(n);
+    const auto d64 = static_cast<Int64>(d);
+    const auto g = static_cast<Int64>(std::gcd(static_cast<UInt64>(n64 < 0 ? -n64 : n64), static_cast<UInt64>(d64)));
+    num = n64 / g;
+    den = d64 / g;
+    return;
+  }
   const Wide g = Gcd(n, d);
   if (g > 1) {
     n /= g;
@@ -41,6 +55,16 @@ void Reduce(Wide n, Wide d, Int64& num, Int64& den) {
   }
   num = static_cast<Int64>(n);
   den = static_cast<Int64>(d);
+}
+
+// floor(n / d) for d > 0, by 64-bit division when both fit.
+Wide FloorDiv(Wide n, Wide d) {
+  if (Fits64(n) && Fits64(d)) {
+    const auto n64 = static_cast<Int64>(n);
+    const auto d64 = static_cast<Int64>(d);
+    return n64 / d64 - (n64 % d64 != 0 && n64 < 0 ? 1 : 0);
+  }
+  return n / d - (n % d != 0 && n < 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -116,10 +140,7 @@ Int32 BaseTime::GetFrame(Float fps) const {
   Wide frame = 0;
   if (fps == std::floor(fps) && fps < 2147483648.0) {
     // Whole rates are exact: floor((2 * num * fps + den) / (2 * den)) rounds halves up.
-    const Wide n = Wide{2} * num_ * static_cast<Int64>(fps) + den_;
-    const Wide d = Wide{2} * den_;
-    frame = n / d;
-    if (n % d != 0 && n < 0) --frame;  // floor, not truncation
+    frame = FloorDiv(Wide{2} * num_ * static_cast<Int64>(fps) + den_, Wide{2} * den_);
   } else {
     const Float f = std::floor(Get() * fps + 0.5);
     if (!std::isfinite(f)) return f > 0 ? std::numeric_limits<Int32>::max() : std::numeric_limits<Int32>::min();
@@ -130,21 +151,24 @@ Int32 BaseTime::GetFrame(Float fps) const {
   return static_cast<Int32>(frame);
 }
 
-Bool BaseTime::operator==(const BaseTime& b) const { return num_ == b.num_ && den_ == b.den_; }
-Bool BaseTime::operator!=(const BaseTime& b) const { return !(*this == b); }
-Bool BaseTime::operator<(const BaseTime& b) const { return Wide{num_} * b.den_ < Wide{b.num_} * den_; }
-Bool BaseTime::operator<=(const BaseTime& b) const { return !(b < *this); }
-Bool BaseTime::operator>(const BaseTime& b) const { return b < *this; }
-Bool BaseTime::operator>=(const BaseTime& b) const { return !(*this < b); }
-
+// Over one denominator the sum is of the numerators alone: the same reduced fraction with a
+// smaller product to reduce.
 BaseTime BaseTime::operator+(const BaseTime& b) const {
   BaseTime r;
-  Reduce(Wide{num_} * b.den_ + Wide{b.num_} * den_, Wide{den_} * b.den_, r.num_, r.den_);
+  if (den_ == b.den_) {
+    Reduce(Wide{num_} + b.num_, den_, r.num_, r.den_);
+  } else {
+    Reduce(Wide{num_} * b.den_ + Wide{b.num_} * den_, Wide{den_} * b.den_, r.num_, r.den_);
+  }
   return r;
 }
 
 BaseTime BaseTime::operator-(const BaseTime& b) const {
   BaseTime r;
-  Reduce(Wide{num_} * b.den_ - Wide{b.num_} * den_, Wide{den_} * b.den_, r.num_, r.den_);
+  if (den_ == b.den_) {
+    Reduce(Wide{num_} - b.num_, den_, r.num_, r.den_);
+  } else {
+    Reduce(Wide{num_} * b.den_ - Wide{b.num_} * den_, Wide{den_} * b.den_, r.num_, r.den_);
+  }
   return r;
 }

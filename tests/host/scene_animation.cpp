@@ -44,6 +44,20 @@ TEST_F(SceneCurveTest, ValuesInterpolateAndHoldTheEnds) {
   }
 }
 
+// Keys a few 2^-40 s apart: their differences are worked out past what a double holds exactly,
+// and still give the fraction of the segment.
+TEST_F(SceneCurveTest, ValuesInterpolateBetweenKeysOfFineTimes) {
+  CCurve* c = NewCurve(Insert(Onull, "N"), Component(OBJECT_REL_POSITION, VECTOR_X));
+  const auto Fine = [](Int64 n) { return BaseTime::FromFraction(n, Int64{1} << 40); };
+  c->AddKey(Fine(1))->SetValue(c, 0.0);
+  c->AddKey(Fine(5))->SetValue(c, 10.0);
+  c->AddKey(BaseTime(1, 3))->SetValue(c, 20.0);
+  EXPECT_EQ(c->GetValue(Fine(2)), 2.5);
+  EXPECT_EQ(c->GetValue(Fine(5)), 10.0);
+  EXPECT_DOUBLE_EQ(c->GetValue(BaseTime(1, 6)),
+                   10.0 + 10.0 * (1.0 / 6.0 - 5.0 / 1099511627776.0) / (1.0 / 3.0 - 5.0 / 1099511627776.0));
+}
+
 TEST_F(SceneCurveTest, AddKeyAtAnExistingTimeReturnsThatKey) {
   CCurve* c = NewCurve(Insert(Onull, "N"), DescID(OBJECT_USE_COLOR));
   Int32 i = -1;
@@ -56,6 +70,45 @@ TEST_F(SceneCurveTest, AddKeyAtAnExistingTimeReturnsThatKey) {
   EXPECT_EQ(c->AddKey(Frame(11)), nullptr);
   EXPECT_EQ(c->GetKeyCount(), 1);
   EXPECT_EQ(a->GetValue(), 3.0);
+}
+
+// Thousands of keys, added out of order across the curve's storage blocks: every key keeps its
+// address (a write through the first pointer handed out shows in the curve), the curve stays
+// sorted, and a copy or a flush starts storage of its own.
+TEST_F(SceneCurveTest, ManyKeysKeepTheirAddressesAndOrder) {
+  constexpr Int32 kKeys = 3000;
+  constexpr Int32 kStride = 1201;  // prime to kKeys: every frame once, out of order
+  BaseObject* op = Insert(Onull, "N");
+  CCurve* c = NewCurve(op, Component(OBJECT_REL_POSITION, VECTOR_X));
+  std::vector<CKey*> made(kKeys, nullptr);
+  for (Int32 i = 0; i < kKeys; ++i) {
+    const Int32 frame = static_cast<Int32>((static_cast<Int64>(i) * kStride) % kKeys);
+    made[static_cast<size_t>(frame)] = c->AddKey(Frame(frame));
+    ASSERT_NE(made[static_cast<size_t>(frame)], nullptr);
+  }
+  for (Int32 f = 0; f < kKeys; ++f) made[static_cast<size_t>(f)]->SetValue(c, 2.0 * f);
+  ASSERT_EQ(c->GetKeyCount(), kKeys);
+  for (Int32 f = 0; f < kKeys; ++f) {
+    ASSERT_EQ(c->GetKey(f), made[static_cast<size_t>(f)]) << f;
+    ASSERT_EQ(c->GetKey(f)->GetTime(), Frame(f));
+  }
+  EXPECT_EQ(c->GetValue(BaseTime(2 * 1000 + 1, 2 * kFps)), 2001.0);  // between frames 1000 and 1001
+
+  BaseObject* copy = host::CloneObject(op);
+  ASSERT_NE(copy, nullptr);
+  CCurve* cc = copy->GetFirstCTrack()->GetCurve();
+  cc->AddKey(Frame(kKeys))->SetValue(cc, -1.0);
+  cc->GetKey(7)->SetValue(cc, -7.0);
+  EXPECT_EQ(cc->GetKeyCount(), kKeys + 1);
+  EXPECT_EQ(cc->GetKey(kKeys - 1)->GetValue(), 2.0 * (kKeys - 1));
+  EXPECT_EQ(c->GetKeyCount(), kKeys);
+  EXPECT_EQ(c->GetKey(7)->GetValue(), 14.0);
+  BaseObject::Free(copy);
+
+  c->FlushKeys();
+  EXPECT_EQ(c->GetKeyCount(), 0);
+  c->AddKey(Frame(3))->SetValue(c, 3.0);
+  EXPECT_EQ(c->GetValue(Frame(0)), 3.0);
 }
 
 TEST_F(SceneCurveTest, FindKeySearchesExactlyOrBySide) {
@@ -165,6 +218,34 @@ TEST_F(SceneEvaluationTest, TracksSetParametersAtTheDocumentTime) {
   ASSERT_TRUE(host::EvaluateFrame(doc_, 10));
   EXPECT_TRUE(bc->GetBool(kToggle));
   EXPECT_EQ(bc->GetData(kToggle).GetType(), DA_LONG);
+}
+
+// A curve animates by its keys' data while any key holds some: set through any key (whatever
+// curve the caller names), taken away again, carried into a copy, dropped with the keys.
+TEST_F(SceneEvaluationTest, ACurveJumpsWhileAnyKeyHoldsData) {
+  BaseObject* op = Insert(Onull, "N");
+  CCurve* x = NewCurve(op, Component(OBJECT_REL_POSITION, VECTOR_X));
+  Key(x, 0, 0.0);
+  Key(x, 10, 100.0);
+  const auto xAt = [this](BaseObject* o, Int32 frame) {
+    EXPECT_TRUE(host::EvaluateFrame(doc_, frame));
+    return Position(o).x;
+  };
+  EXPECT_EQ(xAt(op, 5), 50.0);  // Float keys interpolate
+  x->GetKey(1)->SetGeData(nullptr, GeData(7.0));
+  EXPECT_EQ(xAt(op, 5), 0.0);  // the last key at or before, its value without data
+  EXPECT_EQ(xAt(op, 10), 7.0);
+  BaseObject* copy = host::CloneObject(op);
+  ASSERT_NE(copy, nullptr);
+  doc_->InsertObject(copy);
+  x->GetKey(1)->SetGeData(x, GeData());
+  EXPECT_EQ(xAt(op, 5), 50.0);
+  EXPECT_EQ(xAt(copy, 5), 0.0);
+  CCurve* cx = copy->GetFirstCTrack()->GetCurve();
+  cx->FlushKeys();
+  Key(cx, 0, 0.0);
+  Key(cx, 10, 10.0);
+  EXPECT_EQ(xAt(copy, 5), 5.0);
 }
 
 TEST_F(SceneEvaluationTest, ATrackMadeWithComponentZeroIsTheParametersOwn) {

@@ -68,3 +68,41 @@ TEST(BaseTime, FractionsAreReducedAndSigned) {
   EXPECT_GT(big.Get(), 9e18);
   EXPECT_GT(BaseTime(1, INT64_MAX) + BaseTime(1, INT64_MAX - 1), BaseTime());
 }
+
+// Sums and differences over one denominator and over two, at the edges of 64 bits: an
+// intermediate past the range must not wrap where the reduced result fits, and a result past it
+// saturates at +-INT64_MAX (never INT64_MIN, whose negation overflows).
+TEST(BaseTime, SumsAndDifferencesStayExactAtTheEdgesOf64Bits) {
+  constexpr Int64 kMax = INT64_MAX;
+  const auto T = [](Int64 n, Int64 d) { return BaseTime::FromFraction(n, d); };
+  struct Case {
+    const char* what;
+    BaseTime a, b, sum, difference;
+  };
+  const Case cases[] = {
+      {"one denominator, reduced after", T(1, 30), T(2, 30), T(1, 10), T(-1, 30)},
+      {"two denominators", T(25, 3), T(1, 2), T(53, 6), T(47, 6)},
+      {"a whole time and a fraction", T(0, 1), T(-25, 3), T(-25, 3), T(25, 3)},
+      {"numerators past 64 bits, the sum not", T(kMax, 2), T(kMax, 2), T(kMax, 1), T(0, 1)},
+      {"below the range, the difference not", T(-kMax, 2), T(kMax, 2), T(0, 1), T(-kMax, 1)},
+      {"past the top saturates", T(kMax, 1), T(1, 1), T(kMax, 1), T(kMax - 1, 1)},
+      {"INT64_MIN, past the bottom, saturates", T(-kMax, 1), T(-1, 1), T(-kMax, 1), T(1 - kMax, 1)},
+      {"fine denominators", T(3, Int64{1} << 40), T(1, Int64{1} << 40), T(1, Int64{1} << 38), T(1, Int64{1} << 39)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BaseTime sum = c.a + c.b;
+    const BaseTime difference = c.a - c.b;
+    EXPECT_EQ(sum.GetNumerator(), c.sum.GetNumerator());
+    EXPECT_EQ(sum.GetDenominator(), c.sum.GetDenominator());
+    EXPECT_EQ(difference.GetNumerator(), c.difference.GetNumerator());
+    EXPECT_EQ(difference.GetDenominator(), c.difference.GetDenominator());
+  }
+  EXPECT_EQ(T(INT64_MIN, 1), T(-kMax, 1));
+  EXPECT_EQ(T(INT64_MIN, INT64_MIN), T(1, 1));
+  // Orders decided by the numerators over one denominator, by cross products past 64 bits.
+  EXPECT_LT(T(-kMax, 3), T(kMax, 3));
+  EXPECT_LT(T(kMax, kMax - 1), T(kMax - 1, kMax - 2));
+  EXPECT_GT(T(-kMax, kMax - 1), T(1 - kMax, kMax - 2));
+  EXPECT_LE(T(kMax, 7), T(kMax, 7));
+}

@@ -52,7 +52,7 @@ void RemapCore(NodeCore& core, const IdMap& map) {
     for (auto& k : c->Keys()) {
       if (k->Data().GetType() != DA_ALIASLINK) continue;
       const auto it = map.find(k->Data().GetLinkId().uid);
-      if (it != map.end()) k->MutableData() = GeData(GeLink{it->second});
+      if (it != map.end()) k->SetData(GeData(GeLink{it->second}));
     }
   }
 }

@@ -50,9 +50,16 @@ void HostConsole(const std::string& line);
 // ---------------------------------------------------------------------------
 // Animation.
 
+class Curve;
+
+// A key of one curve, which it tells when its data comes or goes.
 class Key final : public CKey {
  public:
-  explicit Key(const BaseTime& t) : time_(t) {}
+  Key(const BaseTime& t, Curve* curve) : time_(t), curve_(curve) {}
+  Key(const Key&) = default;  // a copy in the same curve
+  Key& operator=(const Key&) = delete;
+  // A copy of k in another curve.
+  Key(const Key& k, Curve* curve) : Key(k) { curve_ = curve; }
   BaseTime GetTime() const override { return time_; }
   Float GetValue() const override { return value_; }
   void SetValue(CCurve* curve, Float v) override {
@@ -60,27 +67,32 @@ class Key final : public CKey {
     value_ = v;
   }
   GeData GetGeData() const override { return data_; }
+  // The curve given is not trusted: the key's own curve is told.
   void SetGeData(CCurve* curve, const GeData& d) override {
     (void)curve;
-    data_ = d;
+    SetData(d);
   }
   Bool IsStep() const override { return step_; }
   void SetStep(Bool step) override { step_ = step; }
   ~Key() override = default;
 
   const GeData& Data() const { return data_; }
-  GeData& MutableData() { return data_; }
+  void SetData(const GeData& d);
 
  private:
   BaseTime time_;
   Float value_ = 0.0;
   GeData data_;
   Bool step_ = false;
+  Curve* curve_;
 };
 
 // Keys sorted by time, one key per time.
 class Curve final : public CCurve {
  public:
+  Curve() = default;
+  Curve(const Curve&) = delete;  // its keys point back at it
+  Curve& operator=(const Curve&) = delete;
   Int32 GetKeyCount() const override { return static_cast<Int32>(keys_.size()); }
   CKey* GetKey(Int32 index) override;
   void FlushKeys(Bool undo = false, Bool sync = false) override;
@@ -92,16 +104,27 @@ class Curve final : public CCurve {
   // A key at t without counting the KEY fault (clones, loading).
   Key* AddKeyUnchecked(const BaseTime& t, Int32* index = nullptr);
   // True when any key holds a GeData: the curve animates a non-Float parameter.
-  Bool IsDataCurve() const;
+  Bool IsDataCurve() const { return dataKeys_ > 0; }
   // The last key at or before t; the first key before all keys; null without keys.
   const Key* KeyAtOrBefore(const BaseTime& t) const;
   std::unique_ptr<Curve> Clone() const;
-  std::vector<std::unique_ptr<Key>>& Keys() { return keys_; }
+  const std::vector<Key*>& Keys() const { return keys_; }
 
  private:
   // Index of the first key whose time is not before t.
   size_t LowerBound(const BaseTime& t) const;
-  std::vector<std::unique_ptr<Key>> keys_;
+  // A new key at t placed at keys_[i].
+  Key* InsertAt(size_t i, const BaseTime& t);
+  // Keys are made in blocks the curve owns, each filled only up to the capacity it was made with,
+  // so a key keeps its address while others are added and a bake's thousands of keys cost a few
+  // allocations, not one each. Blocks grow from kFirstBlock keys to kLastBlock.
+  static constexpr size_t kFirstBlock = 4;
+  static constexpr size_t kLastBlock = 1024;
+  std::vector<std::vector<Key>> blocks_;
+  std::vector<Key*> keys_;  // by time
+  // Keys whose data is not none, kept by their SetData, so an evaluation asks in constant time.
+  size_t dataKeys_ = 0;
+  friend class Key;
 };
 
 struct NodeCore;

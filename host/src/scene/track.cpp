@@ -5,44 +5,78 @@
 
 namespace host::scene {
 
+void Key::SetData(const GeData& d) {
+  curve_->dataKeys_ += d.IsNone() ? 0 : 1;
+  curve_->dataKeys_ -= data_.IsNone() ? 0 : 1;
+  data_ = d;
+}
+
+namespace {
+
+// (to - from).Get(), without reducing the difference where it need not be: while the unreduced
+// numerator and denominator are exact in a double (below 2^53), their quotient is the one
+// correctly rounded division of the same fraction, so the same double.
+Float Seconds(const BaseTime& from, const BaseTime& to) {
+  __extension__ using Wide = __int128;
+  constexpr Wide kExact = Wide{1} << 53;
+  const Wide n = Wide{to.GetNumerator()} * from.GetDenominator() - Wide{from.GetNumerator()} * to.GetDenominator();
+  const Wide d = Wide{from.GetDenominator()} * to.GetDenominator();
+  if (n > -kExact && n < kExact && d < kExact) {
+    return static_cast<Float>(static_cast<Int64>(n)) / static_cast<Float>(static_cast<Int64>(d));
+  }
+  return (to - from).Get();
+}
+
+}  // namespace
+
 size_t Curve::LowerBound(const BaseTime& t) const {
   // A bake adds each key after the last: answered without the search.
   if (!keys_.empty() && keys_.back()->GetTime() < t) return keys_.size();
-  const auto it = std::lower_bound(keys_.begin(), keys_.end(), t,
-                                   [](const std::unique_ptr<Key>& k, const BaseTime& x) { return k->GetTime() < x; });
+  const auto it =
+      std::lower_bound(keys_.begin(), keys_.end(), t, [](const Key* k, const BaseTime& x) { return k->GetTime() < x; });
   return static_cast<size_t>(it - keys_.begin());
+}
+
+Key* Curve::InsertAt(size_t i, const BaseTime& t) {
+  if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+    std::vector<Key> block;
+    block.reserve(blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity(), kLastBlock));
+    blocks_.push_back(std::move(block));
+  }
+  Key* key = &blocks_.back().emplace_back(t, this);
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), key);
+  return key;
 }
 
 CKey* Curve::GetKey(Int32 index) {
   if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return nullptr;
-  return keys_[static_cast<size_t>(index)].get();
+  return keys_[static_cast<size_t>(index)];
 }
 
 void Curve::FlushKeys(Bool undo, Bool sync) {
   (void)undo;
   (void)sync;
   keys_.clear();
+  blocks_.clear();
+  dataKeys_ = 0;
 }
 
 Key* Curve::AddKeyUnchecked(const BaseTime& t, Int32* index) {
   const size_t i = LowerBound(t);
   if (index != nullptr) *index = static_cast<Int32>(i);
-  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i].get();
-  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<Key>(t));
-  return keys_[i].get();
+  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i];
+  return InsertAt(i, t);
 }
 
 CKey* Curve::AddKey(const BaseTime& t, Int32* index, Bool undo, Bool sync) {
   (void)undo;
   (void)sync;
   const size_t i = LowerBound(t);
-  if (i < keys_.size() && keys_[i]->GetTime() == t) {
-    if (index != nullptr) *index = static_cast<Int32>(i);
-    return keys_[i].get();
-  }
+  const Bool exists = i < keys_.size() && keys_[i]->GetTime() == t;
   // Only a key that has to be made can fail.
-  if (Host::Get().faults.Hit(hostsdk::FaultKind::KEY)) return nullptr;
-  return AddKeyUnchecked(t, index);
+  if (!exists && Host::Get().faults.Hit(hostsdk::FaultKind::KEY)) return nullptr;
+  if (index != nullptr) *index = static_cast<Int32>(i);
+  return exists ? keys_[i] : InsertAt(i, t);
 }
 
 Float Curve::GetValue(const BaseTime& t) const {
@@ -56,8 +90,8 @@ Float Curve::GetValue(const BaseTime& t) const {
   const Key& a = *keys_[i - 1];
   if (a.IsStep()) return a.GetValue();
   // Fraction of the segment from exact time differences, so key times give the key values.
-  const Float span = (b.GetTime() - a.GetTime()).Get();
-  const Float u = (t - a.GetTime()).Get() / span;
+  const Float span = Seconds(a.GetTime(), b.GetTime());
+  const Float u = Seconds(a.GetTime(), t) / span;
   return a.GetValue() + (b.GetValue() - a.GetValue()) * u;
 }
 
@@ -83,24 +117,26 @@ CKey* Curve::FindKey(const BaseTime& t, Int32* index, FINDANIM match) {
   }
   if (found == keys_.size()) return nullptr;
   if (index != nullptr) *index = static_cast<Int32>(found);
-  return keys_[found].get();
-}
-
-Bool Curve::IsDataCurve() const {
-  return std::any_of(keys_.begin(), keys_.end(), [](const std::unique_ptr<Key>& k) { return !k->Data().IsNone(); });
+  return keys_[found];
 }
 
 const Key* Curve::KeyAtOrBefore(const BaseTime& t) const {
   if (keys_.empty()) return nullptr;
   const size_t i = LowerBound(t);
-  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i].get();
-  return i == 0 ? keys_.front().get() : keys_[i - 1].get();
+  if (i < keys_.size() && keys_[i]->GetTime() == t) return keys_[i];
+  return i == 0 ? keys_.front() : keys_[i - 1];
 }
 
 std::unique_ptr<Curve> Curve::Clone() const {
   auto c = std::make_unique<Curve>();
+  if (keys_.empty()) return c;
+  // One block of exactly the keys, in their order.
+  std::vector<Key> block;
+  block.reserve(keys_.size());
   c->keys_.reserve(keys_.size());
-  for (const auto& k : keys_) c->keys_.push_back(std::make_unique<Key>(*k));
+  for (const Key* k : keys_) c->keys_.push_back(&block.emplace_back(*k, c.get()));
+  c->blocks_.push_back(std::move(block));
+  c->dataKeys_ = dataKeys_;
   return c;
 }
 

@@ -20,12 +20,17 @@ class BaseTime {
   Int64 GetNumerator() const { return num_; }
   Int64 GetDenominator() const { return den_; }
 
-  Bool operator==(const BaseTime& b) const;
-  Bool operator!=(const BaseTime& b) const;
-  Bool operator<(const BaseTime& b) const;
-  Bool operator<=(const BaseTime& b) const;
-  Bool operator>(const BaseTime& b) const;
-  Bool operator>=(const BaseTime& b) const;
+  // Inline, as a key search compares at every step. Exact cross products in 128 bits: two
+  // multiplications, no division.
+  Bool operator==(const BaseTime& b) const { return num_ == b.num_ && den_ == b.den_; }
+  Bool operator!=(const BaseTime& b) const { return !(*this == b); }
+  Bool operator<(const BaseTime& b) const {
+    __extension__ using Wide = __int128;
+    return Wide{num_} * b.den_ < Wide{b.num_} * den_;
+  }
+  Bool operator<=(const BaseTime& b) const { return !(b < *this); }
+  Bool operator>(const BaseTime& b) const { return b < *this; }
+  Bool operator>=(const BaseTime& b) const { return !(*this < b); }
   BaseTime operator+(const BaseTime& b) const;
   BaseTime operator-(const BaseTime& b) const;
 
