@@ -4,7 +4,7 @@
 //   BM_Bakes  one Quick Bake and one Brute Force Bake (each undone by Un-Bake before the next),
 //             and 10,000 live steps (VorbinCamMainCode at successive frames: the tag's step
 //             alone, as step_bench's BM_Step times it; the document is not evaluated). Counters:
-//             quick_ms, brute_ms, brute_over_quick (goal: 20 or more), quick_ns_per_frame,
+//             quick_ms, brute_ms, brute_over_quick, quick_ns_per_frame,
 //             step_ns_per_frame and quick_over_step (goal: 0.7 or less).
 //   BM_QuickBake  Quick Bake alone (the Un-Bake after it untimed), for a profile of its frames:
 //             perf record bench/bake_bench --benchmark_filter=BM_QuickBake
