@@ -45,7 +45,9 @@ SplineData* SplineData::Alloc() {
   if (t != nullptr && t->SplineAllocAllowed != nullptr && !t->SplineAllocAllowed()) return nullptr;
   void* p = hostsdk::AllocClear(sizeof(SplineData));
   if (p == nullptr) return nullptr;
-  return new (p) SplineData();
+  // Default-initialised, not value-initialised: the host cleared the block, and SplineData() would
+  // clear its inline knots' room a second time.
+  return new (p) SplineData;
 }
 
 void SplineData::Free(SplineData*& p) {
