@@ -31,6 +31,14 @@ class BaseContainer;
 class BaseDocument;
 class BaseList2D;
 
+namespace hostsdk::detail {
+// Nonzero while a container read may meet an armed fault: the table's own word when it has one,
+// 1 for a table that must be asked on every read, 0 without a table to ask. Set by SetTable.
+extern const Int32* g_readFaultsArmed;
+// Asks the table whether a read of this container id must fail.
+Bool ContainerReadFault(Int32 id);
+}  // namespace hostsdk::detail
+
 // A weak reference to a node: its unique id (0 = no link).
 struct GeLink {
   UInt64 uid = 0;
@@ -89,7 +97,7 @@ class GeData {
   GeData(GeData&& b) noexcept;
   GeData& operator=(const GeData& b);
   GeData& operator=(GeData&& b) noexcept;
-  ~GeData();
+  ~GeData() = default;
 
   // DA_NIL, DA_LONG, DA_LLONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME, DA_TIME,
   // DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY or CUSTOMDATATYPE_SPLINE.
@@ -99,9 +107,10 @@ class GeData {
 
   Int32 GetInt32() const;
   Int64 GetInt64() const;
+  // Inline below: the step reads most of its parameters through these.
   Float GetFloat() const;
   Bool GetBool() const;
-  Vector GetVector() const;
+  Vector GetVector() const { return v_.index() == 4 ? *std::get_if<4>(&v_) : Vector(); }
   Matrix GetMatrix() const;
   String GetString() const;
   Filename GetFilename() const;
@@ -197,6 +206,34 @@ inline GeData& GeData::operator=(GeData&& b) noexcept {
   return *this;
 }
 
+inline Float GeData::GetFloat() const {
+  switch (v_.index()) {
+    case 1:
+      return *std::get_if<1>(&v_);
+    case 2:
+      return static_cast<Float>(*std::get_if<2>(&v_));
+    case 3:
+      return *std::get_if<3>(&v_);
+    case 8:
+      return std::get_if<8>(&v_)->Get();
+    default:
+      return 0.0;
+  }
+}
+
+inline Bool GeData::GetBool() const {
+  switch (v_.index()) {
+    case 1:
+      return *std::get_if<1>(&v_) != 0;
+    case 2:
+      return *std::get_if<2>(&v_) != 0;
+    case 3:
+      return *std::get_if<3>(&v_) != 0.0;
+    default:
+      return false;
+  }
+}
+
 // A container's entries in insertion order. The first few live inside the container, so a
 // small one (the document settings a step reads) is copied without heap memory.
 class ContainerEntries {
@@ -290,6 +327,7 @@ class BaseContainer {
   // Parameter access with one-level ids. An absent entry reads as success with the empty value;
   // a read fails for an empty DescID or when a test armed a read fault for that id. A second level
   // VECTOR_X..VECTOR_Z on a Vector entry reads or writes that component as a Float.
+  // Inline: the one-level read without an armed fault, which is every read of a step.
   Bool GetParameter(const DescID& id, GeData& out) const;
   Bool SetParameter(const DescID& id, const GeData& v);
 
@@ -312,8 +350,15 @@ class BaseContainer {
     const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
     return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
   }
-  GeData* FindMutable(Int32 id);
-  GeData& Slot(Int32 id);
+  GeData* FindMutable(Int32 id) { return const_cast<GeData*>(Find(id)); }
+  // The entry of id, a new empty one at the end when absent. Inline: a step writes its state
+  // entries, which are there already.
+  GeData& Slot(Int32 id) {
+    if (GeData* d = FindMutable(id)) return *d;
+    return Append(id);
+  }
+  GeData& Append(Int32 id);
+  Bool GetParameterChecked(const DescID& id, GeData& out) const;
   template <size_t K, typename T>
   void SetPlain(Int32 id, const T& v);
 
@@ -326,6 +371,48 @@ class BaseContainer {
   UInt64 indexKey_ = 0;
   ContainerEntries entries_;
 };
+
+// Typed reads: the default for an absent or empty entry, else the cross-type read of the value.
+inline Bool BaseContainer::GetBool(Int32 id, Bool def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetBool();
+}
+inline Float BaseContainer::GetFloat(Int32 id, Float def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetFloat();
+}
+inline Vector BaseContainer::GetVector(Int32 id, const Vector& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetVector();
+}
+
+// A number or a vector over a plain value is written in place, without a temporary GeData.
+template <size_t K, typename T>
+void BaseContainer::SetPlain(Int32 id, const T& v) {
+  GeData& d = Slot(id);
+  if (GeData::IsPlain(d.v_.index())) {
+    std::construct_at(&d.v_, std::in_place_index<K>, v);
+  } else {
+    d.v_.template emplace<K>(v);
+  }
+}
+inline void BaseContainer::SetFloat(Int32 id, Float v) { SetPlain<3>(id, v); }
+inline void BaseContainer::SetVector(Int32 id, const Vector& v) {
+  const Vector copy = v;  // v may be an entry of this container, which Slot can move
+  SetPlain<4>(id, copy);
+}
+
+inline Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
+  if (id.GetDepth() == 1 && *hostsdk::detail::g_readFaultsArmed == 0) {
+    if (const GeData* d = Find(id[0].id)) {
+      out = *d;
+    } else {
+      out.SetNone();
+    }
+    return true;
+  }
+  return GetParameterChecked(id, out);
+}
 
 inline const GeData* BaseContainer::Find(Int32 id) const {
   if (index_.empty()) {
