@@ -66,7 +66,6 @@ GeData::GeData(Int32 customType, const CustomDataType& data) {
   }
 }
 
-
 Int32 GeData::GetType() const {
   static constexpr Int32 kTypes[] = {DA_NIL,
                                      DA_LONG,
