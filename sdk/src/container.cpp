@@ -43,22 +43,17 @@ static_assert(std::is_trivially_copyable_v<Vector> && std::is_trivially_copyable
 
 }  // namespace
 
-GeData::GeData(Int32 v) : v_(v) {}
-GeData::GeData(Int64 v) : v_(v) {}
-GeData::GeData(Float v) : v_(v) {}
-GeData::GeData(Bool v) : v_(static_cast<Int32>(v ? 1 : 0)) {}
-GeData::GeData(const Vector& v) : v_(v) {}
 GeData::GeData(const Matrix& v) : v_(Boxed<Matrix>(v)) {}
 GeData::GeData(const String& v) : v_(v) {}
 GeData::GeData(const char* v) : v_(String(v)) {}
 GeData::GeData(const Filename& v) : v_(v) {}
 GeData::GeData(const BaseTime& v) : v_(v) {}
 GeData::GeData(const BaseContainer& v) : v_(Boxed<BaseContainer>(v)) {}
-GeData::GeData(const BaseList2D* link) {
+GeData::GeData(const BaseList2D* link) : v_() {
   if (link != nullptr) v_ = GeLink{link->GetUniqueId()};
 }
 GeData::GeData(const GeLink& link) : v_(link) {}
-GeData::GeData(Int32 customType, const CustomDataType& data) {
+GeData::GeData(Int32 customType, const CustomDataType& data) : v_() {
   if (customType == CUSTOMDATATYPE_PRIORITY) {
     v_ = static_cast<const PriorityData&>(data);
   } else if (customType == CUSTOMDATATYPE_SPLINE) {

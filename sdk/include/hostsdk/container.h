@@ -76,12 +76,12 @@ class Boxed {
 
 class GeData {
  public:
-  GeData() = default;
-  GeData(Int32 v);                                       // NOLINT(google-explicit-constructor)
-  GeData(Int64 v);                                       // NOLINT(google-explicit-constructor)
-  GeData(Float v);                                       // NOLINT(google-explicit-constructor)
-  GeData(Bool v);                                        // NOLINT(google-explicit-constructor): stored as Int32 0/1
-  GeData(const Vector& v);                               // NOLINT(google-explicit-constructor)
+  GeData() : v_() {}
+  GeData(Int32 v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
+  GeData(Int64 v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
+  GeData(Float v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
+  GeData(Bool v) : v_(static_cast<Int32>(v ? 1 : 0)) {}  // NOLINT(google-explicit-constructor): stored as Int32 0/1
+  GeData(const Vector& v) : v_(v) {}                     // NOLINT(google-explicit-constructor)
   GeData(const Matrix& v);                               // NOLINT(google-explicit-constructor)
   GeData(const String& v);                               // NOLINT(google-explicit-constructor)
   GeData(const char* v);                                 // NOLINT(google-explicit-constructor)
@@ -97,7 +97,9 @@ class GeData {
   GeData(GeData&& b) noexcept;
   GeData& operator=(const GeData& b);
   GeData& operator=(GeData&& b) noexcept;
-  ~GeData() = default;
+  ~GeData() {
+    if (!IsPlain(v_.index())) std::destroy_at(&v_);
+  }
 
   // DA_NIL, DA_LONG, DA_LLONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME, DA_TIME,
   // DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY or CUSTOMDATATYPE_SPLINE.
@@ -133,7 +135,11 @@ class GeData {
   // The order is the one IsPlain and container.cpp's positions name.
   using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>, String, Filename, BaseTime,
                              Boxed<BaseContainer>, GeLink, PriorityData, Boxed<SplineData>>;
-  Value v_;
+  // In a union, so that only a value that owns memory runs the variant's destructor (a dispatch
+  // through a table): a parameter read ends with a plain one.
+  union {
+    Value v_;
+  };
   // The alternatives with trivial copies and destructors (none, numbers, vectors, times, links,
   // priorities): a copy between two of them is made in place, without the variant's dispatch.
   static constexpr Bool IsPlain(size_t k) { return k <= 4 || k == 8 || k == 10 || k == 11; }
@@ -144,9 +150,6 @@ class GeData {
   }
   void CopyPlain(const Value& src) {
     switch (src.index()) {
-      case 0:
-        std::construct_at(&v_);
-        break;
       case 1:
         PutPlain<1>(src);
         break;
@@ -168,7 +171,8 @@ class GeData {
       case 11:
         PutPlain<11>(src);
         break;
-      default:
+      default:  // none; only plain values come here
+        std::construct_at(&v_);
         break;
     }
   }
@@ -179,14 +183,14 @@ inline GeData::GeData(const GeData& b) {
   if (IsPlain(b.v_.index())) {
     CopyPlain(b.v_);
   } else {
-    v_ = b.v_;
+    std::construct_at(&v_, b.v_);
   }
 }
 inline GeData::GeData(GeData&& b) noexcept {
   if (IsPlain(b.v_.index())) {
     CopyPlain(b.v_);
   } else {
-    v_ = std::move(b.v_);
+    std::construct_at(&v_, std::move(b.v_));
   }
 }
 inline GeData& GeData::operator=(const GeData& b) {
