@@ -407,8 +407,12 @@ inline void BaseContainer::SetVector(Int32 id, const Vector& v) {
 }
 
 inline Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
-  if (id.GetDepth() == 1 && *hostsdk::detail::g_readFaultsArmed == 0) {
-    if (const GeData* d = Find(id[0].id)) {
+  // A one-level id needs nothing of the DescID but its first id, so a caller's id made for the
+  // call is never built.
+  if (id.GetDepth() == 1) {
+    const Int32 first = id[0].id;
+    if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(first)) return false;
+    if (const GeData* d = Find(first)) {
       out = *d;
     } else {
       out.SetNone();
