@@ -36,36 +36,30 @@ enum : size_t {
 };
 
 // GeData::IsPlain names these positions; their copies must be plain bytes.
-static_assert(kNone == 0 && kVector == 4 && kTime == 8 && kLink == 10 && kPriority == 11);
+static_assert(kNone == 0 && kInt32 == 1 && kInt64 == 2 && kFloat == 3 && kVector == 4 && kTime == 8 && kLink == 10 &&
+              kPriority == 11);
 static_assert(std::is_trivially_copyable_v<Vector> && std::is_trivially_copyable_v<BaseTime> &&
               std::is_trivially_copyable_v<GeLink> && std::is_trivially_copyable_v<PriorityData>);
 
 }  // namespace
 
-GeData::GeData(Int32 v) : v_(v) {}
-GeData::GeData(Int64 v) : v_(v) {}
-GeData::GeData(Float v) : v_(v) {}
-GeData::GeData(Bool v) : v_(static_cast<Int32>(v ? 1 : 0)) {}
-GeData::GeData(const Vector& v) : v_(v) {}
 GeData::GeData(const Matrix& v) : v_(Boxed<Matrix>(v)) {}
 GeData::GeData(const String& v) : v_(v) {}
 GeData::GeData(const char* v) : v_(String(v)) {}
 GeData::GeData(const Filename& v) : v_(v) {}
 GeData::GeData(const BaseTime& v) : v_(v) {}
 GeData::GeData(const BaseContainer& v) : v_(Boxed<BaseContainer>(v)) {}
-GeData::GeData(const BaseList2D* link) {
+GeData::GeData(const BaseList2D* link) : v_() {
   if (link != nullptr) v_ = GeLink{link->GetUniqueId()};
 }
 GeData::GeData(const GeLink& link) : v_(link) {}
-GeData::GeData(Int32 customType, const CustomDataType& data) {
+GeData::GeData(Int32 customType, const CustomDataType& data) : v_() {
   if (customType == CUSTOMDATATYPE_PRIORITY) {
     v_ = static_cast<const PriorityData&>(data);
   } else if (customType == CUSTOMDATATYPE_SPLINE) {
     v_ = Boxed<SplineData>(static_cast<const SplineData&>(data));
   }
 }
-
-GeData::~GeData() = default;
 
 Int32 GeData::GetType() const {
   static constexpr Int32 kTypes[] = {DA_NIL,
@@ -115,35 +109,6 @@ Int64 GeData::GetInt64() const {
   }
 }
 
-Float GeData::GetFloat() const {
-  switch (v_.index()) {
-    case kInt32:
-      return std::get<kInt32>(v_);
-    case kInt64:
-      return static_cast<Float>(std::get<kInt64>(v_));
-    case kFloat:
-      return std::get<kFloat>(v_);
-    case kTime:
-      return std::get<kTime>(v_).Get();
-    default:
-      return 0.0;
-  }
-}
-
-Bool GeData::GetBool() const {
-  switch (v_.index()) {
-    case kInt32:
-      return std::get<kInt32>(v_) != 0;
-    case kInt64:
-      return std::get<kInt64>(v_) != 0;
-    case kFloat:
-      return std::get<kFloat>(v_) != 0.0;
-    default:
-      return false;
-  }
-}
-
-Vector GeData::GetVector() const { return v_.index() == kVector ? std::get<kVector>(v_) : Vector(); }
 Matrix GeData::GetMatrix() const { return v_.index() == kMatrix ? *std::get<kMatrix>(v_) : Matrix(); }
 String GeData::GetString() const { return v_.index() == kString ? std::get<kString>(v_) : String(); }
 Filename GeData::GetFilename() const { return v_.index() == kFilename ? std::get<kFilename>(v_) : Filename(); }
@@ -263,10 +228,7 @@ BaseContainer& BaseContainer::operator=(BaseContainer&& b) noexcept {
 }
 BaseContainer::~BaseContainer() = default;
 
-GeData* BaseContainer::FindMutable(Int32 id) { return const_cast<GeData*>(Find(id)); }
-
-GeData& BaseContainer::Slot(Int32 id) {
-  if (GeData* d = FindMutable(id)) return *d;
+GeData& BaseContainer::Append(Int32 id) {
   entries_.emplace_back(id, GeData());
   const size_t n = entries_.size();
   if (n > kLinearLimit) {
@@ -304,10 +266,6 @@ Int32 BaseContainer::GetIndexId(Int32 index) const {
 }
 
 // Typed reads: the default for an absent or empty entry, else the cross-type read of the value.
-Bool BaseContainer::GetBool(Int32 id, Bool def) const {
-  const GeData* d = Find(id);
-  return d == nullptr || d->IsNone() ? def : d->GetBool();
-}
 Int32 BaseContainer::GetInt32(Int32 id, Int32 def) const {
   const GeData* d = Find(id);
   return d == nullptr || d->IsNone() ? def : d->GetInt32();
@@ -315,14 +273,6 @@ Int32 BaseContainer::GetInt32(Int32 id, Int32 def) const {
 Int64 BaseContainer::GetInt64(Int32 id, Int64 def) const {
   const GeData* d = Find(id);
   return d == nullptr || d->IsNone() ? def : d->GetInt64();
-}
-Float BaseContainer::GetFloat(Int32 id, Float def) const {
-  const GeData* d = Find(id);
-  return d == nullptr || d->IsNone() ? def : d->GetFloat();
-}
-Vector BaseContainer::GetVector(Int32 id, const Vector& def) const {
-  const GeData* d = Find(id);
-  return d == nullptr || d->IsNone() ? def : d->GetVector();
 }
 Matrix BaseContainer::GetMatrix(Int32 id, const Matrix& def) const {
   const GeData* d = Find(id);
@@ -363,25 +313,9 @@ BaseList2D* BaseContainer::GetLink(Int32 id, const BaseDocument* doc, Int32 inst
   return d != nullptr ? d->GetLink(doc, instanceOf) : nullptr;
 }
 
-// A number or a vector over a plain value is written in place, without a temporary GeData.
-template <size_t K, typename T>
-void BaseContainer::SetPlain(Int32 id, const T& v) {
-  GeData& d = Slot(id);
-  if (GeData::IsPlain(d.v_.index())) {
-    std::construct_at(&d.v_, std::in_place_index<K>, v);
-  } else {
-    d.v_.template emplace<K>(v);
-  }
-}
-
 void BaseContainer::SetBool(Int32 id, Bool v) { SetPlain<kInt32>(id, static_cast<Int32>(v ? 1 : 0)); }
 void BaseContainer::SetInt32(Int32 id, Int32 v) { SetPlain<kInt32>(id, v); }
 void BaseContainer::SetInt64(Int32 id, Int64 v) { SetPlain<kInt64>(id, v); }
-void BaseContainer::SetFloat(Int32 id, Float v) { SetPlain<kFloat>(id, v); }
-void BaseContainer::SetVector(Int32 id, const Vector& v) {
-  const Vector copy = v;  // v may be an entry of this container, which Slot can move
-  SetPlain<kVector>(id, copy);
-}
 void BaseContainer::SetMatrix(Int32 id, const Matrix& v) { Slot(id) = GeData(v); }
 void BaseContainer::SetString(Int32 id, const String& v) { Slot(id) = GeData(v); }
 void BaseContainer::SetFilename(Int32 id, const Filename& v) { Slot(id) = GeData(v); }
@@ -415,10 +349,10 @@ Float* VectorComponent(Vector& v, const DescID& id) {
 }
 }  // namespace
 
-Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
+// GetParameter's path for an empty or deeper id, or while a read fault may be armed.
+Bool BaseContainer::GetParameterChecked(const DescID& id, GeData& out) const {
   if (id.IsEmpty()) return false;
-  const hostsdk::HostTable* t = hostsdk::Table();
-  if (t != nullptr && t->ContainerReadFault != nullptr && t->ContainerReadFault(id[0].id)) return false;
+  if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(id[0].id)) return false;
   const GeData* d = Find(id[0].id);
   if (d == nullptr) {
     out = GeData();

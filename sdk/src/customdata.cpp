@@ -45,7 +45,9 @@ SplineData* SplineData::Alloc() {
   if (t != nullptr && t->SplineAllocAllowed != nullptr && !t->SplineAllocAllowed()) return nullptr;
   void* p = hostsdk::AllocClear(sizeof(SplineData));
   if (p == nullptr) return nullptr;
-  return new (p) SplineData();
+  // Default-initialised, not value-initialised: the host cleared the block, and SplineData() would
+  // clear its inline knots' room a second time.
+  return new (p) SplineData;
 }
 
 void SplineData::Free(SplineData*& p) {
@@ -69,7 +71,7 @@ void SplineData::Spill() {
   count_ = 0;
 }
 
-Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
+Int32 SplineData::InsertKnotSorted(Float x, Float y, Int32 flags) {
   // After the knots of equal x, so repeated inserts keep their order.
   CustomSplineKnot* k = nullptr;
   if (heap_.empty() && count_ < kInlineKnots) {
@@ -87,11 +89,7 @@ Int32 SplineData::InsertKnot(Float x, Float y, Int32 flags) {
     const auto at = std::upper_bound(heap_.begin(), heap_.end(), x, BeforeKnot);
     k = &*heap_.emplace(at);  // a cleared knot
   }
-  // Filled in place: a knot assembled on the stack and copied in is read back in 16-byte
-  // pieces across the 4-byte store of its flags, which stalls the copy.
-  k->vPos = Vector(x, y, 0.0);
-  k->lFlagsSettings = flags;
-  return static_cast<Int32>(k - Knots());
+  return Fill(k, x, y, flags);
 }
 
 void SplineData::InsertKnots(const CustomSplineKnot* knots, Int32 count) {

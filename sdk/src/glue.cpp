@@ -36,7 +36,27 @@ void CallVoid(Args&&... args) {
 
 }  // namespace
 
-void SetTable(const HostTable* table) { g_table = table; }
+namespace {
+constexpr Int32 kNoReadFaults = 0;
+constexpr Int32 kAskEveryRead = 1;
+}  // namespace
+
+const Int32* detail::g_readFaultsArmed = &kNoReadFaults;
+
+void SetTable(const HostTable* table) {
+  g_table = table;
+  if (table == nullptr || table->ContainerReadFault == nullptr) {
+    detail::g_readFaultsArmed = &kNoReadFaults;
+  } else {
+    detail::g_readFaultsArmed =
+        table->containerReadFaultsArmed != nullptr ? table->containerReadFaultsArmed : &kAskEveryRead;
+  }
+}
+
+Bool detail::ContainerReadFault(Int32 id) {
+  const HostTable* t = g_table;
+  return t != nullptr && t->ContainerReadFault != nullptr && t->ContainerReadFault(id);
+}
 void SetPluginPath(const Filename& folder) { PluginPath() = folder; }
 
 void* AllocClear(size_t size) {

@@ -1,11 +1,8 @@
 #include "hostsdk/vector.h"
 
-#include <bit>
 #include <cmath>
 
 namespace maxon {
-
-Float Vec3::GetLength() const { return std::sqrt(GetSquaredLength()); }
 
 Vec3 Vec3::GetNormalized() const {
   const Float len = GetLength();
@@ -85,14 +82,3 @@ Vector GetOptimalAngle(const Vector& prev, const Vector& next, ROTATIONORDER ord
   const Vector twin = nearest(Vector(next.x + PI, PI - next.y, next.z + PI));
   return distance(twin) < distance(own) ? twin : own;
 }
-
-Bool CompareFloatTolerant(Float a, Float b) {
-  const auto ia = std::bit_cast<Int64>(a);
-  const auto ib = std::bit_cast<Int64>(b);
-  // The distance in unsigned arithmetic cannot overflow.
-  const UInt64 d =
-      ia < ib ? static_cast<UInt64>(ib) - static_cast<UInt64>(ia) : static_cast<UInt64>(ia) - static_cast<UInt64>(ib);
-  return d <= 7;
-}
-
-Float FMod(Float a, Float b) { return std::fmod(a, b); }

@@ -137,6 +137,31 @@ TEST(BaseContainer, ParameterReadFaultComesFromTheHost) {
   EXPECT_EQ(out.GetString(), String("ok"));
 }
 
+TEST(BaseContainer, ParameterReadAsksTheHostOnlyWhileItsWordIsArmed) {
+  // The host's word says whether any read fault is armed; while it is, one- and two-level reads
+  // of the failing id fail, and a cleared word spares every read the question.
+  FakeHost::Reset();
+  Int32 armed = 0;
+  hostsdk::HostTable table = FakeHost::Make();
+  table.containerReadFaultsArmed = &armed;
+  TableScope scope(&table);
+  FakeHost::failingReads = {903};
+  BaseContainer bc;
+  bc.SetVector(903, Vector(1, 2, 3));
+  const DescID whole(903);
+  const DescID component(DescLevel(903), DescLevel(VECTOR_Y));
+  GeData out;
+  EXPECT_TRUE(bc.GetParameter(whole, out));
+  EXPECT_TRUE(bc.GetParameter(component, out));
+  armed = 1;
+  EXPECT_FALSE(bc.GetParameter(whole, out));
+  EXPECT_FALSE(bc.GetParameter(component, out));
+  EXPECT_TRUE(bc.GetParameter(DescID(904), out));
+  armed = 0;
+  EXPECT_TRUE(bc.GetParameter(whole, out));
+  EXPECT_EQ(out.GetVector(), Vector(1, 2, 3));
+}
+
 TEST(BaseContainer, VectorComponentsThroughTwoLevelIds) {
   BaseContainer bc;
   bc.SetVector(903, Vector(1, 2, 3));

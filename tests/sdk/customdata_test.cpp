@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "fake_table.h"
@@ -121,6 +122,29 @@ TEST(SplineData, KnotsStaySortedByX) {
   EXPECT_EQ(s.GetKnot(-1), nullptr);
   s.DeleteAllPoints();
   EXPECT_EQ(s.GetKnotCount(), 0);
+}
+
+TEST(SplineData, SecondKnotInTheInlineRoomKeepsTheOrder) {
+  // Equal x and a NaN go after the first knot, a smaller x before it; the first keeps its values.
+  struct Case {
+    Float x;
+    Int32 index;
+  };
+  const Case cases[] = {{0.5, 1}, {1.0, 1}, {0.0, 0}, {std::numeric_limits<Float>::quiet_NaN(), 1}};
+  for (const Case& c : cases) {
+    SplineData s;
+    s.InsertKnot(0.5, 7.0, 2);
+    EXPECT_EQ(s.InsertKnot(c.x, 9.0, 5), c.index) << c.x;
+    ASSERT_EQ(s.GetKnotCount(), 2);
+    const CustomSplineKnot* first = s.GetKnot(1 - c.index);
+    EXPECT_EQ(first->vPos.y, 7.0);
+    EXPECT_EQ(first->lFlagsSettings, 2);
+    const CustomSplineKnot* second = s.GetKnot(c.index);
+    EXPECT_EQ(second->vPos.y, 9.0);
+    EXPECT_EQ(second->lFlagsSettings, 5);
+    EXPECT_EQ(second->vTangentLeft, Vector());
+    EXPECT_EQ(second->vTangentRight, Vector());
+  }
 }
 
 TEST(SplineData, AllocationAsksTheHost) {

@@ -54,8 +54,13 @@ class Faults {
   void FailDataInstance(UInt64 uid) { dataInstances_.push_back(uid); }
   Bool DataInstanceFails(UInt64 uid) const;
   // BaseContainer::GetParameter of that id fails on every container until cleared.
-  void FailContainerRead(Int32 id) { containerReads_.push_back(id); }
-  // Inline: every parameter read of every container asks.
+  void FailContainerRead(Int32 id) {
+    containerReads_.push_back(id);
+    containerReadsArmed = 1;
+  }
+  // Nonzero while a container read fault is armed. The table hands modules its address, so a
+  // read asks ContainerReadFails only then.
+  static inline Int32 containerReadsArmed = 0;
   Bool ContainerReadFails(Int32 id) const {
     for (Int32 f : containerReads_)
       if (f == id) return true;

@@ -130,7 +130,10 @@ Bool Faults::FileReadFails(const Filename& path) const {
   return false;
 }
 
-void Faults::Reset() { *this = Faults(); }
+void Faults::Reset() {
+  *this = Faults();
+  containerReadsArmed = 0;
+}
 
 // ---------------------------------------------------------------------------
 // Host.

@@ -154,6 +154,7 @@ const hostsdk::HostTable kTable = {
     .RunAnimation = &Animate,
     .GetActiveDocument = &ActiveDocument,
     .GetCustomDataTypeDefault = &DataTypeDefault,
+    .containerReadFaultsArmed = &Faults::containerReadsArmed,
 };
 
 }  // namespace

@@ -31,6 +31,14 @@ class BaseContainer;
 class BaseDocument;
 class BaseList2D;
 
+namespace hostsdk::detail {
+// Nonzero while a container read may meet an armed fault: the table's own word when it has one,
+// 1 for a table that must be asked on every read, 0 without a table to ask. Set by SetTable.
+extern const Int32* g_readFaultsArmed;
+// Asks the table whether a read of this container id must fail.
+Bool ContainerReadFault(Int32 id);
+}  // namespace hostsdk::detail
+
 // A weak reference to a node: its unique id (0 = no link).
 struct GeLink {
   UInt64 uid = 0;
@@ -68,12 +76,12 @@ class Boxed {
 
 class GeData {
  public:
-  GeData() = default;
-  GeData(Int32 v);                                       // NOLINT(google-explicit-constructor)
-  GeData(Int64 v);                                       // NOLINT(google-explicit-constructor)
-  GeData(Float v);                                       // NOLINT(google-explicit-constructor)
-  GeData(Bool v);                                        // NOLINT(google-explicit-constructor): stored as Int32 0/1
-  GeData(const Vector& v);                               // NOLINT(google-explicit-constructor)
+  GeData() : v_() {}
+  GeData(Int32 v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
+  GeData(Int64 v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
+  GeData(Float v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
+  GeData(Bool v) : v_(static_cast<Int32>(v ? 1 : 0)) {}  // NOLINT(google-explicit-constructor): stored as Int32 0/1
+  GeData(const Vector& v) : v_(v) {}                     // NOLINT(google-explicit-constructor)
   GeData(const Matrix& v);                               // NOLINT(google-explicit-constructor)
   GeData(const String& v);                               // NOLINT(google-explicit-constructor)
   GeData(const char* v);                                 // NOLINT(google-explicit-constructor)
@@ -89,7 +97,9 @@ class GeData {
   GeData(GeData&& b) noexcept;
   GeData& operator=(const GeData& b);
   GeData& operator=(GeData&& b) noexcept;
-  ~GeData();
+  ~GeData() {
+    if (!IsPlain(v_.index())) std::destroy_at(&v_);
+  }
 
   // DA_NIL, DA_LONG, DA_LLONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME, DA_TIME,
   // DA_CONTAINER, DA_ALIASLINK, CUSTOMDATATYPE_PRIORITY or CUSTOMDATATYPE_SPLINE.
@@ -99,9 +109,10 @@ class GeData {
 
   Int32 GetInt32() const;
   Int64 GetInt64() const;
+  // Inline below: the step reads most of its parameters through these.
   Float GetFloat() const;
   Bool GetBool() const;
-  Vector GetVector() const;
+  Vector GetVector() const { return v_.index() == 4 ? *std::get_if<4>(&v_) : Vector(); }
   Matrix GetMatrix() const;
   String GetString() const;
   Filename GetFilename() const;
@@ -124,7 +135,11 @@ class GeData {
   // The order is the one IsPlain and container.cpp's positions name.
   using Value = std::variant<std::monostate, Int32, Int64, Float, Vector, Boxed<Matrix>, String, Filename, BaseTime,
                              Boxed<BaseContainer>, GeLink, PriorityData, Boxed<SplineData>>;
-  Value v_;
+  // In a union, so that only a value that owns memory runs the variant's destructor (a dispatch
+  // through a table): a parameter read ends with a plain one.
+  union {
+    Value v_;
+  };
   // The alternatives with trivial copies and destructors (none, numbers, vectors, times, links,
   // priorities): a copy between two of them is made in place, without the variant's dispatch.
   static constexpr Bool IsPlain(size_t k) { return k <= 4 || k == 8 || k == 10 || k == 11; }
@@ -135,9 +150,6 @@ class GeData {
   }
   void CopyPlain(const Value& src) {
     switch (src.index()) {
-      case 0:
-        std::construct_at(&v_);
-        break;
       case 1:
         PutPlain<1>(src);
         break;
@@ -159,7 +171,8 @@ class GeData {
       case 11:
         PutPlain<11>(src);
         break;
-      default:
+      default:  // none; only plain values come here
+        std::construct_at(&v_);
         break;
     }
   }
@@ -170,14 +183,14 @@ inline GeData::GeData(const GeData& b) {
   if (IsPlain(b.v_.index())) {
     CopyPlain(b.v_);
   } else {
-    v_ = b.v_;
+    std::construct_at(&v_, b.v_);
   }
 }
 inline GeData::GeData(GeData&& b) noexcept {
   if (IsPlain(b.v_.index())) {
     CopyPlain(b.v_);
   } else {
-    v_ = std::move(b.v_);
+    std::construct_at(&v_, std::move(b.v_));
   }
 }
 inline GeData& GeData::operator=(const GeData& b) {
@@ -195,6 +208,34 @@ inline GeData& GeData::operator=(GeData&& b) noexcept {
     v_ = std::move(b.v_);
   }
   return *this;
+}
+
+inline Float GeData::GetFloat() const {
+  switch (v_.index()) {
+    case 1:
+      return *std::get_if<1>(&v_);
+    case 2:
+      return static_cast<Float>(*std::get_if<2>(&v_));
+    case 3:
+      return *std::get_if<3>(&v_);
+    case 8:
+      return std::get_if<8>(&v_)->Get();
+    default:
+      return 0.0;
+  }
+}
+
+inline Bool GeData::GetBool() const {
+  switch (v_.index()) {
+    case 1:
+      return *std::get_if<1>(&v_) != 0;
+    case 2:
+      return *std::get_if<2>(&v_) != 0;
+    case 3:
+      return *std::get_if<3>(&v_) != 0.0;
+    default:
+      return false;
+  }
 }
 
 // A container's entries in insertion order. The first few live inside the container, so a
@@ -290,6 +331,7 @@ class BaseContainer {
   // Parameter access with one-level ids. An absent entry reads as success with the empty value;
   // a read fails for an empty DescID or when a test armed a read fault for that id. A second level
   // VECTOR_X..VECTOR_Z on a Vector entry reads or writes that component as a Float.
+  // Inline: the one-level read without an armed fault, which is every read of a step.
   Bool GetParameter(const DescID& id, GeData& out) const;
   Bool SetParameter(const DescID& id, const GeData& v);
 
@@ -312,8 +354,15 @@ class BaseContainer {
     const UInt64 h = static_cast<UInt64>(static_cast<UInt32>(id)) * key;
     return static_cast<size_t>(h >> (64 - std::countr_zero(tableSize)));
   }
-  GeData* FindMutable(Int32 id);
-  GeData& Slot(Int32 id);
+  GeData* FindMutable(Int32 id) { return const_cast<GeData*>(Find(id)); }
+  // The entry of id, a new empty one at the end when absent. Inline: a step writes its state
+  // entries, which are there already.
+  GeData& Slot(Int32 id) {
+    if (GeData* d = FindMutable(id)) return *d;
+    return Append(id);
+  }
+  GeData& Append(Int32 id);
+  Bool GetParameterChecked(const DescID& id, GeData& out) const;
   template <size_t K, typename T>
   void SetPlain(Int32 id, const T& v);
 
@@ -326,6 +375,52 @@ class BaseContainer {
   UInt64 indexKey_ = 0;
   ContainerEntries entries_;
 };
+
+// Typed reads: the default for an absent or empty entry, else the cross-type read of the value.
+inline Bool BaseContainer::GetBool(Int32 id, Bool def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetBool();
+}
+inline Float BaseContainer::GetFloat(Int32 id, Float def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetFloat();
+}
+inline Vector BaseContainer::GetVector(Int32 id, const Vector& def) const {
+  const GeData* d = Find(id);
+  return d == nullptr || d->IsNone() ? def : d->GetVector();
+}
+
+// A number or a vector over a plain value is written in place, without a temporary GeData.
+template <size_t K, typename T>
+void BaseContainer::SetPlain(Int32 id, const T& v) {
+  GeData& d = Slot(id);
+  if (GeData::IsPlain(d.v_.index())) {
+    std::construct_at(&d.v_, std::in_place_index<K>, v);
+  } else {
+    d.v_.template emplace<K>(v);
+  }
+}
+inline void BaseContainer::SetFloat(Int32 id, Float v) { SetPlain<3>(id, v); }
+inline void BaseContainer::SetVector(Int32 id, const Vector& v) {
+  const Vector copy = v;  // v may be an entry of this container, which Slot can move
+  SetPlain<4>(id, copy);
+}
+
+inline Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
+  // A one-level id needs nothing of the DescID but its first id, so a caller's id made for the
+  // call is never built.
+  if (id.GetDepth() == 1) {
+    const Int32 first = id[0].id;
+    if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(first)) return false;
+    if (const GeData* d = Find(first)) {
+      out = *d;
+    } else {
+      out.SetNone();
+    }
+    return true;
+  }
+  return GetParameterChecked(id, out);
+}
 
 inline const GeData* BaseContainer::Find(Int32 id) const {
   if (index_.empty()) {

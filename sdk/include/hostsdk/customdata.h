@@ -58,8 +58,14 @@ class SplineData : public CustomDataType {
   static SplineData* Alloc();
   static void Free(SplineData*& p);
 
-  // Inserts a knot at (x, y) keeping the knots ordered by x; returns its index.
-  Int32 InsertKnot(Float x, Float y, Int32 flags = 0);
+  // Inserts a knot at (x, y) keeping the knots ordered by x; returns its index. Inline: a knot
+  // at or after the last one into the inline room, which is how an easing curve is built.
+  Int32 InsertKnot(Float x, Float y, Int32 flags = 0) {
+    if (heap_.empty() && count_ < kInlineKnots && (count_ == 0 || !(x < Inline()[count_ - 1].vPos.x))) {
+      return Fill(new (Inline() + count_++) CustomSplineKnot(), x, y, flags);
+    }
+    return InsertKnotSorted(x, y, flags);
+  }
   // Inserts count whole knots (tangents and flags kept) in the order that inserting them one by
   // one would give: by x, equal x in the order given, after the knots already there. Sorts once,
   // so a file's thousands of knots in any order take n log n, not n squared. Knots whose x is
@@ -90,6 +96,15 @@ class SplineData : public CustomDataType {
   const CustomSplineKnot* Knots() const { return heap_.empty() ? Inline() : heap_.data(); }
   // Moves the inline knots to the heap, where every knot lives once there are more than fit.
   void Spill();
+  // InsertKnot's path for a knot that goes before others or does not fit inline.
+  Int32 InsertKnotSorted(Float x, Float y, Int32 flags);
+  // A new knot's place and flags, filled in place: a knot assembled on the stack and copied in
+  // is read back in 16-byte pieces across the 4-byte store of its flags, which stalls the copy.
+  Int32 Fill(CustomSplineKnot* k, Float x, Float y, Int32 flags) {
+    k->vPos = Vector(x, y, 0.0);
+    k->lFlagsSettings = flags;
+    return static_cast<Int32>(k - Knots());
+  }
 
   // Raw room for the inline knots: a knot is made when it is inserted, so a new curve writes
   // nothing here (its host allocation is cleared already). Knots are plain bytes to copy.

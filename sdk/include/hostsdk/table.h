@@ -14,7 +14,7 @@
 
 namespace hostsdk {
 
-constexpr UInt32 kTableVersion = 3;  // 2: C4DAtom::IsInstanceOf; 3: GeGetFileTime
+constexpr UInt32 kTableVersion = 4;  // 2: C4DAtom::IsInstanceOf; 3: GeGetFileTime; 4: containerReadFaultsArmed
 
 // c4d_main(action, p1, p2, p3) actions:
 //   INIT: p1 = const HostTable*, p2 = const String* (the module's folder); answers 1, or 0 on a table mismatch.
@@ -114,6 +114,10 @@ struct HostTable {
   void (*RunAnimation)(BaseDocument* doc, Bool stop, Bool forward);
   BaseDocument* (*GetActiveDocument)();
   BaseContainer (*GetCustomDataTypeDefault)(Int32 type);
+
+  // Nonzero while a test has a container read fault armed; a read asks ContainerReadFault only
+  // then. Null: ask on every read.
+  const Int32* containerReadFaultsArmed;
 };
 
 namespace detail {

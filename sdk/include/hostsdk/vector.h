@@ -5,6 +5,9 @@
 // p' = off + v1*x + v2*y + v3*z. Rotations are heading, pitch, bank in radians.
 #pragma once
 
+#include <bit>
+#include <cmath>
+
 #include "hostsdk/core.h"
 
 namespace maxon {
@@ -42,7 +45,7 @@ struct Vec3 {
   constexpr Bool operator==(const Vec3& b) const { return x == b.x && y == b.y && z == b.z; }
   constexpr Bool operator!=(const Vec3& b) const { return !(*this == b); }
 
-  Float GetLength() const;
+  Float GetLength() const { return std::sqrt(GetSquaredLength()); }  // inline: springs ask every step
   Float GetSquaredLength() const { return x * x + y * y + z * z; }
   // A zero vector normalises to the zero vector.
   Vec3 GetNormalized() const;
@@ -110,8 +113,16 @@ Vector GetOptimalAngle(const Vector& prev, const Vector& next, ROTATIONORDER ord
 Float SNoise(const Vector& p, Float t);
 
 // True when the two doubles' bit patterns, read as signed 64-bit integers, differ by at most 7.
-Bool CompareFloatTolerant(Float a, Float b);
-Float FMod(Float a, Float b);
+// Inline, as FMod: every range mapping asks.
+inline Bool CompareFloatTolerant(Float a, Float b) {
+  const auto ia = std::bit_cast<Int64>(a);
+  const auto ib = std::bit_cast<Int64>(b);
+  // The distance in unsigned arithmetic cannot overflow.
+  const UInt64 d =
+      ia < ib ? static_cast<UInt64>(ib) - static_cast<UInt64>(ia) : static_cast<UInt64>(ia) - static_cast<UInt64>(ib);
+  return d <= 7;
+}
+inline Float FMod(Float a, Float b) { return std::fmod(a, b); }
 
 constexpr Float PI = 3.14159265358979323846;
 constexpr Float PI2 = 2.0 * PI;
