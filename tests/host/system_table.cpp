@@ -1,4 +1,6 @@
 // The function table, host queries, faults and registration.
+#include <malloc.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -90,18 +92,24 @@ TEST_F(SystemTest, CountedFaultFailsTheNthCallOnce) {
 }
 
 // A freed small block is the one the next request of its size gets, for every size the pool
-// keeps (the C allocator's usable sizes are not whole grains: 24, 40, 56 ...).
+// keeps (the C allocator's usable sizes are not whole grains: 24, 40, 56 ...). Now and then the
+// C allocator hands out a block a grain larger than asked, when the rest of a free chunk would be
+// too small to keep; that block serves the larger class it fills, so the request that must find
+// it is one of that class.
 TEST_F(SystemTest, FreedSmallBlocksServeTheNextRequestOfTheirSize) {
 #ifdef VC_ASAN
   GTEST_SKIP() << "under the address sanitizer every block goes back to the C allocator";
 #endif
   constexpr size_t kLargestKept = 512;
+  constexpr size_t kGrain = 16;
   for (size_t n = 1; n <= kLargestKept; ++n) {
     void* p = hostsdk::AllocClear(n);
     ASSERT_NE(p, nullptr);
+    const size_t filled = malloc_usable_size(p) / kGrain * kGrain;
+    ASSERT_GE(filled, n) << n << " bytes";
     hostsdk::Free(p);
-    void* q = hostsdk::AllocClear(n);
-    EXPECT_EQ(q, p) << n << " bytes";
+    void* q = hostsdk::AllocClear(filled > kLargestKept ? n : filled);
+    EXPECT_EQ(q, p) << n << " bytes, a block of " << filled;
     hostsdk::Free(q);
   }
 }
