@@ -101,7 +101,8 @@ struct Value {
   // count as an Int64; Link: the object's name as a String (empty: no link).
   GeData data;
   struct Entry;  // defined below: a vector of an incomplete type is fine, a pair of one is not
-  std::vector<Entry> entries;
+  using Entries = std::vector<Entry>;
+  Entries entries;
   Place where;
 
   Int64 Frames() const { return data.GetInt64(); }

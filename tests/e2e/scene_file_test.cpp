@@ -134,15 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Running out of memory on a huge scene is a scene error, never an abort: a child process with
-// little address space left reads a 16 MB scene of nested arrays.
+// little address space left reads a 16 MB tag container, whose model takes several times its text.
 TEST(SceneReader, ReportsRunningOutOfMemoryAsASceneError) {
 #ifdef VC_ASAN
   GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
 #else
-  const std::string unit = std::string(200, '[') + std::string(200, ']');
-  std::string text = "{\"actions\": [";
-  for (size_t n = 0; text.size() < (16u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
-  text += "]}";
+  std::string text = R"({"version": 1, "objects": [{"type": "camera", "tags": [{"type": "VorbinCam", "container": {)";
+  for (size_t n = 0; text.size() < (16u << 20); ++n) text += (n == 0 ? "\"" : ",\"") + std::to_string(n) + "\":0";
+  text += "}}]}]}";
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
