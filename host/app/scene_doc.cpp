@@ -21,6 +21,9 @@ constexpr Float kDegToRad = PI / 180.0;
 struct Fault {
   Where where;
   std::string message;
+  // The value at fault is a container entry that takes its place from its container: where's
+  // pointer is the rest of the way from that container, which adds its own (Rebase).
+  Bool belowEntry = false;
 };
 
 std::string Utf8(const String& s) { return s.GetUtf8(); }
@@ -146,11 +149,45 @@ std::string Misfit(const Value& v, Int32 dtype) {
 
 GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype);
 
+// A fault of container v's entry e, on its way out of v: the pointer from v on.
+void Rebase(Fault* f, const Value& v, const Value::Entry& e) {
+  if (!f->belowEntry) return;
+  f->where.pointer = "/container/" + std::to_string(e.id) + f->where.pointer;
+  if (v.where.Empty()) return;  // v is an entry itself
+  f->where.pointer = v.where.Pointer() + f->where.pointer;
+  f->belowEntry = false;
+}
+
 // A container value's entries, built in place: a tag's container is the largest thing a scene
 // holds, and each copy of it on the way into the tag costs its whole size again.
 BaseContainer ResolveContainer(const Value& v, const ObjectIndex& index, Int32 fps) {
   BaseContainer bc(v.containerId);
-  for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
+  for (const Value::Entry& e : v.entries) {
+    try {
+      bc.SetData(e.id, ResolveOrThrow(e.value, index, fps, 0));
+    } catch (Fault& f) {
+      Rebase(&f, v, e);
+      throw;
+    }
+  }
+  return bc;
+}
+
+// As ResolveContainer, emptying v on the way: each block of its entries is freed once it is in
+// the container, so the model and the container are not both held whole.
+BaseContainer DrainContainer(Value& v, const ObjectIndex& index, Int32 fps) {
+  BaseContainer bc(v.containerId);
+  v.entries.Drain([&](Value::Entry&& e) {
+    try {
+      if (e.value.kind == Value::Kind::Container)
+        bc.SetData(e.id, GeData(DrainContainer(e.value, index, fps)));
+      else
+        bc.SetData(e.id, ResolveOrThrow(e.value, index, fps, 0));
+    } catch (Fault& f) {
+      Rebase(&f, v, e);
+      throw;
+    }
+  });
   return bc;
 }
 
@@ -178,7 +215,7 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
       if (name.empty()) return GeData(GeLink{});
       std::string err;
       BaseObject* op = index.Find(name, &err);
-      if (op == nullptr) throw Fault{v.where, err};
+      if (op == nullptr) throw Fault{v.where, err, v.where.Empty()};
       return GeData(static_cast<const BaseList2D*>(op));
     }
     case K::Container:
@@ -190,7 +227,8 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
 
 class Builder {
  public:
-  explicit Builder(const SceneFile& scene) : scene_(scene), fps_(scene.document.fps) {}
+  // drain: the tags' containers are emptied as they move into the tags (scene is then `drain`).
+  Builder(const SceneFile& scene, SceneFile* drain) : scene_(scene), drain_(drain), fps_(scene.document.fps) {}
 
   BaseDocument* Build(RefMap* refs, std::vector<BaseTag*>* loaded, std::vector<SceneError>* warnings) {
     doc_ = host::NewDocument();
@@ -249,6 +287,7 @@ class Builder {
     BaseObject* op;
   };
   const SceneFile& scene_;
+  SceneFile* drain_;
   Int32 fps_;
   BaseDocument* doc_ = nullptr;
   std::vector<Made> made_;
@@ -344,7 +383,9 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) {
-        BaseContainer bc = ResolveContainer(*t.container, index, fps_);
+        // The objects' specs are the drained scene's own when drain_ is set, so they may change.
+        BaseContainer bc = drain_ != nullptr ? DrainContainer(const_cast<Value&>(*t.container), index, fps_)
+                                             : ResolveContainer(*t.container, index, fps_);
         if (BaseContainer* data = tag->GetDataInstance()) {
           // Moved in, as SetData(bc, false) would copy it: the tag keeps its own id.
           const Int32 keep = data->GetId();
@@ -483,7 +524,6 @@ class Capturer {
     }
     Int32 id = 0;
     const GeData* item = nullptr;
-    v.entries.reserve(static_cast<size_t>(bc->GetCount()));
     for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
     return v;
   }
@@ -659,11 +699,13 @@ class Capturer {
 
 }  // namespace
 
-BuildResult BuildDocument(const SceneFile& scene) {
+namespace {
+
+BuildResult Build(const SceneFile& scene, SceneFile* drain) {
   BuildResult r;
   r.error.file = scene.path;
   try {
-    Builder b(scene);
+    Builder b(scene, drain);
     r.doc = b.Build(&r.refs, &r.loaded, &r.warnings);
   } catch (const Fault& f) {
     r.error.where = f.where;
@@ -679,6 +721,16 @@ BuildResult BuildDocument(const SceneFile& scene) {
     r.warnings.clear();
   }
   for (SceneError& w : r.warnings) PlaceError(scene, &w);
+  return r;
+}
+
+}  // namespace
+
+BuildResult BuildDocument(const SceneFile& scene) { return Build(scene, nullptr); }
+
+BuildResult MoveIntoDocument(SceneFile* scene) {
+  BuildResult r = Build(*scene, scene);
+  scene->objects = {};
   return r;
 }
 

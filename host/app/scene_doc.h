@@ -37,6 +37,10 @@ struct BuildResult {
 
 // Builds the document; on failure frees what it made and names the field at fault.
 BuildResult BuildDocument(const SceneFile& scene);
+// As BuildDocument, moving the scene's objects into the document: scene->objects is empty
+// afterwards, and each tag container gives its memory back block by block as it moves into its
+// tag, so a large scene is not held twice, as its model and as its document.
+BuildResult MoveIntoDocument(SceneFile* scene);
 
 // The document as a scene model (no actions). Things a file cannot hold (a link
 // to a tag, a link to a deleted object) are written as empty links and reported

@@ -62,8 +62,7 @@ struct Stream {
   std::vector<ObjectSpec> objects;
   std::vector<Key> keys;
   std::vector<Action> actions;
-  Value::Entries entries;                      // container entries, and parameters as entries
-  std::shared_ptr<const std::string> pointer;  // the collection's own pointer, which its items share
+  Value::Entries entries;  // container entries, and parameters as entries
 };
 // By the address of the collection's array or object in the tree, which stays put when the
 // JSON value holding it moves.
@@ -109,20 +108,19 @@ class Reader {
   }
 
   // One item of a collection, read as the text is parsed (StreamBuilder) or from the tree.
-  // ptr: the container's pointer, shared by its entries (`pointer`); depth: the container's nesting.
-  Value::Entry ContainerEntry(const std::string& ptr, const std::shared_ptr<const std::string>& pointer,
-                              const std::string& key, const Json& item, int depth) const {
+  // ptr: the container's or parameter list's pointer; depth: the container's nesting.
+  Value::Entry ContainerEntry(const std::string& ptr, const std::string& key, const Json& item, int depth) const {
     const std::string ip = Ptr(ptr, key);
     Int32 entry = 0;
     if (!ParseInt32Key(key, &entry)) FailKey(ip, "a container key is a whole number, not \"" + key + "\"");
-    return {entry, ValueOf(ip, item, depth + 1, Place(pointer, key))};
+    // An entry whose key is its ID as the writer puts it takes its place from its container.
+    return {entry, ValueOf(ip, item, depth + 1, key == std::to_string(entry) ? Place() : Place(ip))};
   }
-  Value::Entry ParamEntry(const std::string& ptr, const std::shared_ptr<const std::string>& pointer,
-                          const std::string& key, const Json& value) const {
+  Value::Entry ParamEntry(const std::string& ptr, const std::string& key, const Json& value) const {
     const std::string vp = Ptr(ptr, key);
     Int32 id = 0;
     if (!ParseInt32Key(key, &id)) FailKey(vp, "a parameter id is a whole number, not \"" + key + "\"");
-    return {id, ValueOf(vp, value, 0, Place(pointer, key))};  // a whole number's key needs no escapes
+    return {id, ValueOf(vp, value, 0, Place(vp))};
   }
 
  private:
@@ -253,12 +251,10 @@ class Reader {
     auto add = [&](Value::Entry&& e) { out.push_back({e.id, std::move(e.value)}); };
     if (Stream* s = Taken(j)) {
       out.reserve(s->entries.size());
-      for (Value::Entry& e : s->entries) add(std::move(e));
-      s->entries = {};
+      s->entries.Drain(add);
       return out;
     }
-    const auto parent = std::make_shared<const std::string>(ptr);
-    for (const auto& [key, value] : j.items()) add(ParamEntry(ptr, parent, key, value));
+    for (const auto& [key, value] : j.items()) add(ParamEntry(ptr, key, value));
     return out;
   }
 
@@ -371,8 +367,7 @@ class Reader {
       v.entries = std::move(s->entries);
       return v;
     }
-    const auto parent = std::make_shared<const std::string>(vp);
-    for (const auto& [key, item] : x.items()) v.entries.push_back(ContainerEntry(vp, parent, key, item, depth));
+    for (const auto& [key, item] : x.items()) v.entries.push_back(ContainerEntry(vp, key, item, depth));
     return v;
   }
 
@@ -963,10 +958,10 @@ class StreamBuilder {
           s.actions.push_back(reader_.ActionOf(ptr, item));
           break;
         case Role::Params:
-          s.entries.push_back(reader_.ParamEntry(f.ptr, s.pointer, key, item));
+          s.entries.push_back(reader_.ParamEntry(f.ptr, key, item));
           break;
         case Role::Container:
-          s.entries.push_back(reader_.ContainerEntry(f.ptr, s.pointer, key, item, f.depth));
+          s.entries.push_back(reader_.ContainerEntry(f.ptr, key, item, f.depth));
           break;
         default:
           break;
@@ -1030,7 +1025,6 @@ class StreamBuilder {
       }
       if (nf.node != nullptr && Streamed(nf.role, nf.array)) {
         auto stream = std::make_unique<Stream>();
-        stream->pointer = std::make_shared<const std::string>(nf.ptr);
         nf.stream = stream.get();
         (*streams_)[NodeId(*nf.node)] = std::move(stream);
       }
@@ -1139,6 +1133,11 @@ ParseResult LoadSceneFile(const std::string& path) {
   }
   std::string text;
   try {
+    // Taken whole at once when the size is known: grown by doubling, the text would cost up to three
+    // times its size while it is read.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (!ec && size <= kMaxSceneBytes) text.reserve(static_cast<size_t>(size));
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
       text.append(buf, static_cast<size_t>(in.gcount()));

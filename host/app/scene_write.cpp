@@ -24,7 +24,7 @@ void AppendMember(Json& object, std::string key, Json value) {
 
 // The members of a container's entries, in order.
 Json ValueJson(const Value& v);
-Json EntriesJson(const std::vector<Value::Entry>& entries) {
+Json EntriesJson(const Value::Entries& entries) {
   Json body = Json::object();
   body.get_ref<Json::object_t&>().reserve(entries.size());
   for (const auto& [id, item] : entries) AppendMember(body, std::to_string(id), ValueJson(item));
@@ -156,9 +156,9 @@ Json RefJson(const TagRef& r) {
 // times its text beside the model. Its place in the JSON holds a binary value (which no scene has
 // otherwise) whose subtype is its index here; a marker in the value itself survives the copies an
 // ordered object makes of its members.
-using Deferred = std::vector<const std::vector<Value::Entry>*>;
+using Deferred = std::vector<const Value::Entries*>;
 
-const std::vector<Value::Entry>* DeferredOf(const Json& j, const Deferred& deferred) {
+const Value::Entries* DeferredOf(const Json& j, const Deferred& deferred) {
   if (!j.is_binary()) return nullptr;
   return deferred.at(static_cast<size_t>(j.get_binary().subtype()));
 }

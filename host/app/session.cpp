@@ -167,12 +167,11 @@ class Session {
     ParseResult p = LoadSceneFile(opt_.scene);
     if (!p.scene) return SceneFault(p.error);
     scene_ = std::move(*p.scene);
-    BuildResult b = BuildDocument(scene_);
+    // The document holds the objects now; their model would only double what a large scene costs.
+    BuildResult b = MoveIntoDocument(&scene_);
     if (b.doc == nullptr) return SceneFault(b.error);
     doc_ = b.doc;
     refs_ = std::move(b.refs);
-    // The document holds the objects now; their model would only double what a large scene costs.
-    scene_.objects = {};
     for (const SceneError& w : b.warnings) Line("[warning] " + w.Format());
     host::Host::Get().activeDocument = doc_;
     // A host tells the tags of a loaded document that it was loaded; a tag the scene adds new comes
