@@ -51,7 +51,7 @@ class KeySet {
   // False when a key equal to `key` is there already; otherwise adds it. keyAt decodes the key
   // whose text starts at an offset.
   bool Insert(const std::string& key, size_t offset, const std::function<std::string(size_t)>& keyAt) {
-    if (2 * (count_ + 1) > slots_.size()) Grow(keyAt);
+    if (4 * (count_ + 1) > 3 * slots_.size()) Grow(keyAt);  // at most three quarters full
     const size_t hash = std::hash<std::string>{}(key);
     const std::uint64_t tag = Tag(hash);
     for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
