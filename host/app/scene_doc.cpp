@@ -149,13 +149,12 @@ std::string Misfit(const Value& v, Int32 dtype) {
 
 GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype);
 
-// A fault of container v's entry e, on its way out of v: the pointer from v on.
+// A fault of container v's entry e, on its way out of v: the pointer from v on, and whole once v
+// has a place of its own (an entry that takes its container's has none).
 void Rebase(Fault* f, const Value& v, const Value::Entry& e) {
   if (!f->belowEntry) return;
-  f->where.pointer = "/container/" + std::to_string(e.id) + f->where.pointer;
-  if (v.where.Empty()) return;  // v is an entry itself
-  f->where.pointer = v.where.Pointer() + f->where.pointer;
-  f->belowEntry = false;
+  f->where.pointer = Value::EntryPointer(v.where.Pointer(), e) + f->where.pointer;
+  f->belowEntry = v.where.Empty();
 }
 
 // A container value's entries, built in place: a tag's container is the largest thing a scene
