@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -176,7 +179,16 @@ BaseContainer ResolveContainer(const Value& v, const ObjectIndex& index, Int32 f
 // the container, so the model and the container are not both held whole.
 BaseContainer DrainContainer(Value& v, const ObjectIndex& index, Int32 fps) {
   BaseContainer bc(v.containerId);
+#ifdef __GLIBC__
+  constexpr size_t kTrimEvery = 1u << 15;  // entries, about 2 MB of the model
+  size_t drained = 0;
+#endif
   v.entries.Drain([&](Value::Entry&& e) {
+#ifdef __GLIBC__
+    // The freed blocks are small and stay with the C allocator, which cannot give them to the
+    // container's large arrays: hand their pages back now and then, or the model stays resident.
+    if (++drained % kTrimEvery == 0) ::malloc_trim(0);
+#endif
     try {
       if (e.value.kind == Value::Kind::Container)
         bc.SetData(e.id, GeData(DrainContainer(e.value, index, fps)));

@@ -623,7 +623,7 @@ class Session {
       BaseContainer* bc = t->GetDataInstance();
       Line("tag " + TagText(t) + " (type " + std::to_string(t->GetType()) + "), " +
            std::to_string(bc != nullptr ? bc->GetCount() : 0) + " entries");
-      if (bc != nullptr) std::cout << FormatContainer(*bc, doc_);
+      if (bc != nullptr) WriteContainer(std::cout, *bc, doc_);
     }
     return kExitOk;
   }
