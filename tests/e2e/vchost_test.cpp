@@ -703,7 +703,12 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   text += "}}]}]}";
   const fs::path scene = Scene("wide.json", text);
   const fs::path out = dir_ / "out.json";
-  for (const char* command : {"dump", "save"}) {
+  // The peaks' bounds; now about 8 times the text for dump and 10 for save (17 for both before).
+  const struct {
+    const char* command;
+    long timesTheText;
+  } runs[] = {{"dump", 11}, {"save", 14}};
+  for (const auto& [command, timesTheText] : runs) {
     SCOPED_TRACE(command);
     const fs::path err = dir_ / "stderr.txt", printed = dir_ / "stdout.txt";
     std::vector<std::string> args = {command, scene.string()};
@@ -726,8 +731,7 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
       EXPECT_EQ(written, static_cast<size_t>(kEntries));
     }
 #ifndef VC_ASAN
-    constexpr long kTimesTheText = 14;  // the peak's bound; now about 10.7 times
-    EXPECT_LT(m.peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
+    EXPECT_LT(m.peakBytes, timesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
 }
