@@ -667,7 +667,7 @@ TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
   std::string nested = "{\"actions\": [";
   for (size_t n = 0; nested.size() < (4u << 20); ++n) nested += (n == 0 ? "" : ",") + unit;
   nested += "]}";
-  // Now about 4.2 and 1.1 times the text; a whole JSON tree took 35 and 2.1.
+  // Now about 4.3 and 1.1 times the text; a whole JSON tree took 36 and 2.1.
   Case cases[] = {
       {"nested.json", std::move(nested), ":1:14: /actions/0: expected an action object", 6.0},
       {"unclosed.json", "{\"version\": 1, \"actions\": " + std::string(32u << 20, '['), ":1:282: nesting deeper", 1.5}};
@@ -703,7 +703,7 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   text += "}}]}]}";
   const fs::path scene = Scene("wide.json", text);
   const fs::path out = dir_ / "out.json";
-  // The peaks' bounds; now about 8 times the text for dump and 10 for save (17 for both before).
+  // The peaks' bounds; now about 8.4 times the text for dump and 10.6 for save (17 for both before).
   const struct {
     const char* command;
     long timesTheText;
