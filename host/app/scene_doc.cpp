@@ -429,13 +429,17 @@ class Builder {
   }
 };
 
-class Capturer {
+class Capturer : public std::enable_shared_from_this<Capturer> {
  public:
-  Capturer(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs)
-      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings), given_(refs) {}
+  Capturer(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs, Bool forWriting)
+      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings), given_(refs), forWriting_(forWriting) {}
   ~Capturer() {
     for (auto& [type, op] : fresh_) host::DeleteObject(op);
   }
+
+  // Values made after the capture (a container's entries as they are written) repeat what it
+  // warned of already.
+  void Silence() { warnings_ = nullptr; }
 
   SceneFile Capture() {
     NameObjects();
@@ -466,8 +470,27 @@ class Capturer {
  private:
   BaseDocument* doc_;
   Int32 fps_;
-  std::vector<std::string>* warnings_;
+  // A tag's container as its entries are written: made one at a time by the capture that saw it.
+  class LiveEntries : public EntrySource {
+   public:
+    LiveEntries(std::shared_ptr<const Capturer> by, const BaseContainer* bc) : by_(std::move(by)), bc_(bc) {}
+    size_t Count() const override { return static_cast<size_t>(bc_->GetCount()); }
+    Bool Each(const std::function<Bool(const Value::Entry&)>& f) const override {
+      Int32 id = 0;
+      const GeData* item = nullptr;
+      for (Int32 i = 0; bc_->GetIndex(i, &id, &item); ++i)
+        if (!f({id, by_->ValueOf(*item, 1)})) return false;
+      return true;
+    }
+
+   private:
+    std::shared_ptr<const Capturer> by_;
+    const BaseContainer* bc_;
+  };
+
+  std::vector<std::string>* warnings_;  // null once the capture is made: what is made later repeats it
   const RefMap* given_;
+  Bool forWriting_;
   std::map<UInt64, std::string> linkName_;
   std::map<UInt64, std::string> ref_;
   std::map<Int32, BaseObject*> fresh_;
@@ -694,7 +717,17 @@ class Capturer {
     else
       t.typeId = tag->GetType();
     t.name = Utf8(tag->GetName());
-    if (const BaseContainer* live = tag->GetDataInstance()) {
+    const BaseContainer* live = tag->GetDataInstance();
+    if (live != nullptr && forWriting_) {
+      // Its warnings now, in the order a copy gives them; its entries again as they are written.
+      Int32 id = 0;
+      const GeData* item = nullptr;
+      for (Int32 i = 0; live->GetIndex(i, &id, &item); ++i) ValueOf(*item, 1);
+      t.container = Value();
+      t.container->kind = Value::Kind::Container;
+      t.container->containerId = live->GetId();
+      t.liveEntries = std::make_shared<LiveEntries>(shared_from_this(), live);
+    } else if (live != nullptr) {
       t.container = ContainerValue(live, 0);
     } else {
       const BaseContainer bc = tag->GetData();
@@ -745,9 +778,11 @@ BuildResult MoveIntoDocument(SceneFile* scene) {
   return r;
 }
 
-SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs) {
-  Capturer c(doc, warnings, refs);
-  return c.Capture();
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs, Bool forWriting) {
+  const auto c = std::make_shared<Capturer>(doc, warnings, refs, forWriting);
+  SceneFile s = c->Capture();
+  c->Silence();
+  return s;
 }
 
 ObjectIndex::ObjectIndex(BaseDocument* doc, const RefMap& refs) {

@@ -46,7 +46,10 @@ BuildResult MoveIntoDocument(SceneFile* scene);
 // to a tag, a link to a deleted object) are written as empty links and reported
 // in *warnings.
 // refs: the refs the document's file gave (kept where they are still unique), or null.
-SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs = nullptr);
+// forWriting: the tags' containers stay in the document and their entries are made as they are
+// written (TagSpec::liveEntries), so write the model before the document changes or goes.
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs = nullptr,
+                          Bool forWriting = false);
 
 // Finds the document's objects the way scene files name them: by "ref" first, then by name.
 // A snapshot: objects made or deleted later need a new index.

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -232,12 +233,25 @@ struct Track {
   Place where;
 };
 
+// A container's entries made one by one as they are needed, from where they live: a document
+// being written does not copy its largest part into the model first.
+class EntrySource {
+ public:
+  virtual ~EntrySource() = default;
+  virtual size_t Count() const = 0;
+  // Calls f on each entry in order until f gives false; false then.
+  virtual Bool Each(const std::function<Bool(const Value::Entry&)>& f) const = 0;
+};
+
 struct TagSpec {
   Int32 typeId = 0;      // plug-in id, or 0 when the type is given by `typeName`
   std::string typeName;  // plug-in name
   std::optional<std::string> name;
   std::optional<Value> container;  // replaces the new tag's whole container (Kind::Container)
-  std::vector<Param> params;       // then set one by one
+  // Set only by a capture for writing (CaptureDocument): the container's entries, which
+  // `container` then leaves out.
+  std::shared_ptr<const EntrySource> liveEntries;
+  std::vector<Param> params;  // then set one by one
   std::vector<Track> tracks;
   Place where;
 };

@@ -583,7 +583,7 @@ class Session {
   // with a failure), or null for the save command.
   int Save(const std::string& path, const Action* action = nullptr) {
     std::vector<std::string> warnings;
-    const SceneFile s = CaptureDocument(doc_, &warnings, &refs_);
+    const SceneFile s = CaptureDocument(doc_, &warnings, &refs_, true);  // written before the document changes
     for (const std::string& w : warnings) Line("[warning] " + w);
     std::string err;
     if (!SaveSceneFile(s, path, &err)) {

@@ -478,5 +478,33 @@ TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {
   EXPECT_TRUE(it->value.LinkName().empty());
 }
 
+// vchost save makes a tag's container entry by entry as it writes it, from the document: the same
+// text and the same warnings, in the same order, as a capture that copies it first.
+TEST_F(SceneDoc, ACaptureForWritingWritesAndWarnsAsAWholeCaptureDoes) {
+  const std::string lost = R"({"objects": [
+      {"type": "camera", "name": "Cam", "tags": [
+        {"type": "TestTag", "container": {"5000": {"link": "Gone"}, "1": 2.5,
+          "5001": {"container": {"1": {"link": "Gone2"}, "2": {"frames": 3}}, "id": 4}},
+         "tracks": [{"param": 5000, "keys": [{"frame": 0, "data": {"link": "Gone"}}]}]},
+        {"type": "TestTag", "container": {"7": {"link": "Gone2"}}}]},
+      {"type": "null", "name": "Gone"}, {"type": "null", "name": "Gone2"}]})";
+  for (const std::string& text : {ReadText(kRoundTripScene), lost}) {
+    const BuildResult r = BuildDocument(ParseOk(text, kRoundTripScene));
+    ASSERT_NE(r.doc, nullptr) << r.error.Format();
+    for (BaseObject* op = r.doc->GetFirstObject(); op != nullptr;) {
+      BaseObject* next = op->GetNext();
+      if (op->GetName().GetUtf8().rfind("Gone", 0) == 0) {
+        ASSERT_TRUE(host::UserDeleteObject(op));
+      }
+      op = next;
+    }
+    std::vector<std::string> whole, live;
+    const std::string expected = WriteScene(CaptureDocument(r.doc, &whole, &r.refs));
+    EXPECT_EQ(WriteScene(CaptureDocument(r.doc, &live, &r.refs, true)), expected);
+    EXPECT_EQ(live, whole);
+    EXPECT_EQ(whole.size(), text == lost ? 4u : 0u);  // three in the containers, one in a key between them
+  }
+}
+
 }  // namespace
 }  // namespace vchost

@@ -695,7 +695,7 @@ TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
 // One tag container of 256k entries, read, built into a document and dumped or saved again: each
 // copy of it, as JSON, as the scene model or as the tag's container, once cost its size over again
 // (dump took 30 times the file, save 50, then both 17). The tag's container alone takes about four
-// times the file.
+// times the file; dump writes it straight out, and save makes its entries as it writes them.
 TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   constexpr int kEntries = 1 << 18;
   std::string text = R"({"objects": [{"type": "camera", "name": "Cam", "tags": [{"type": "VorbinCam", "container": {)";
@@ -703,12 +703,8 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   text += "}}]}]}";
   const fs::path scene = Scene("wide.json", text);
   const fs::path out = dir_ / "out.json";
-  // The peaks' bounds; now about 8.4 times the text for dump and 10.6 for save (17 for both before).
-  const struct {
-    const char* command;
-    long timesTheText;
-  } runs[] = {{"dump", 11}, {"save", 14}};
-  for (const auto& [command, timesTheText] : runs) {
+  constexpr long kTimesTheText = 11;  // the peak's bound; now about 8.4 times for both (17 before)
+  for (const char* command : {"dump", "save"}) {
     SCOPED_TRACE(command);
     const fs::path err = dir_ / "stderr.txt", printed = dir_ / "stdout.txt";
     std::vector<std::string> args = {command, scene.string()};
@@ -731,7 +727,7 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
       EXPECT_EQ(written, static_cast<size_t>(kEntries));
     }
 #ifndef VC_ASAN
-    EXPECT_LT(m.peakBytes, timesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
+    EXPECT_LT(m.peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
 }
