@@ -703,7 +703,6 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   text += "}}]}]}";
   const fs::path scene = Scene("wide.json", text);
   const fs::path out = dir_ / "out.json";
-  constexpr long kTimesTheText = 11;  // the peak's bound; now about 8.4 times for both (17 before)
   for (const char* command : {"dump", "save"}) {
     SCOPED_TRACE(command);
     const fs::path err = dir_ / "stderr.txt", printed = dir_ / "stdout.txt";
@@ -727,6 +726,7 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
       EXPECT_EQ(written, static_cast<size_t>(kEntries));
     }
 #ifndef VC_ASAN
+    constexpr long kTimesTheText = 11;  // the peak's bound; now about 8.4 times for both (17 before)
     EXPECT_LT(m.peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
