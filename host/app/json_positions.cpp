@@ -1,6 +1,10 @@
 #include "json_positions.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace vchost {
 
@@ -38,6 +42,49 @@ std::string EscapePointerToken(std::string_view token) {
   }
   return out;
 }
+
+// The keys of one object, each kept as the offset of its text with a part of its hash (8 bytes a key
+// rather than a copy of it): an object of many entries is checked for a repeated key in memory far
+// below its text's. A key is decoded again only when its hash part matches, or when the table grows.
+class KeySet {
+ public:
+  // False when a key equal to `key` is there already; otherwise adds it. keyAt decodes the key
+  // whose text starts at an offset.
+  bool Insert(const std::string& key, size_t offset, const std::function<std::string(size_t)>& keyAt) {
+    if (4 * (count_ + 1) > 3 * slots_.size()) Grow(keyAt);  // at most three quarters full
+    const size_t hash = std::hash<std::string>{}(key);
+    const std::uint64_t tag = Tag(hash);
+    for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const std::uint64_t slot = slots_[at];
+      if (slot == 0) {
+        slots_[at] = tag | (offset + 1);
+        ++count_;
+        return true;
+      }
+      if ((slot & ~kOffsetMask) == tag && keyAt((slot & kOffsetMask) - 1) == key) return false;
+    }
+  }
+
+ private:
+  static constexpr int kOffsetBits = 40;  // texts up to a terabyte; the scene files stop at 64 MiB
+  static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+  static std::uint64_t Tag(size_t hash) { return (static_cast<std::uint64_t>(hash) >> kOffsetBits) << kOffsetBits; }
+
+  void Grow(const std::function<std::string(size_t)>& keyAt) {
+    std::vector<std::uint64_t> old(std::max<size_t>(16, 2 * slots_.size()), 0);
+    old.swap(slots_);
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      const size_t hash = std::hash<std::string>{}(keyAt((slot & kOffsetMask) - 1));
+      size_t at = hash & (slots_.size() - 1);
+      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;  // 0: free
+  size_t count_ = 0;
+};
 
 // A walk over text that is known to be valid JSON, so it checks structure only
 // where the index needs it (keys, nesting) and trusts the rest.
@@ -193,8 +240,14 @@ struct JsonPositions::Scanner {
     SkipScalar();
     return true;
   }
+  // The key whose text starts at offset.
+  std::string KeyAt(size_t offset) const {
+    Scanner at{s, offset, {}, nullptr};
+    return at.String();
+  }
   bool Object(int depth) {
-    std::unordered_set<std::string> seen;
+    KeySet seen;
+    const std::function<std::string(size_t)> keyAt = [this](size_t offset) { return KeyAt(offset); };
     SkipBlanks();
     while (i < s.size() && s[i] != '}') {
       if (s[i] == ',') {
@@ -202,9 +255,9 @@ struct JsonPositions::Scanner {
         SkipBlanks();
       }
       const TextPos keyPos = pos;
-      std::string key = String();
-      if (seen.count(key) != 0) return Fail("the key \"" + key + "\" is given twice", keyPos);
-      seen.insert(std::move(key));
+      const size_t keyStart = i;
+      const std::string key = String();
+      if (!seen.Insert(key, keyStart, keyAt)) return Fail("the key \"" + key + "\" is given twice", keyPos);
       SkipBlanks();
       if (i < s.size()) Advance();  // ':'
       if (!Value(depth)) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 
 #include "scene_file.h"
 
@@ -139,18 +140,22 @@ std::string CsvLine(const CameraRow& r) {
          "," + Num(r.focal) + "," + Num(r.focus);
 }
 
-std::string FormatContainer(const BaseContainer& bc, BaseDocument* doc, int indent) {
-  std::string out;
+void WriteContainer(std::ostream& out, const BaseContainer& bc, BaseDocument* doc, int indent) {
   Int32 id = 0;
   const GeData* d = nullptr;
   char line[96];
   for (Int32 i = 0; bc.GetIndex(i, &id, &d); ++i) {
     std::snprintf(line, sizeof line, "%*s%-11d %-10s ", indent, "", id, TypeName(d->GetType()).c_str());
-    out += line + ValueText(*d, doc) + "\n";
+    out << line << ValueText(*d, doc) << "\n";
     if (d->GetType() == DA_CONTAINER && d->GetContainerPtr() != nullptr && indent < 2 + 2 * kMaxContainerDepth)
-      out += FormatContainer(*d->GetContainerPtr(), doc, indent + 2);
+      WriteContainer(out, *d->GetContainerPtr(), doc, indent + 2);
   }
-  return out;
+}
+
+std::string FormatContainer(const BaseContainer& bc, BaseDocument* doc, int indent) {
+  std::ostringstream out;
+  WriteContainer(out, bc, doc, indent);
+  return out.str();
 }
 
 void StatusLine::Value(Int32 percent) {

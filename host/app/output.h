@@ -41,6 +41,8 @@ class StatusLine {
 // A container as the dump prints it: one line per entry (ID, type, value), nested containers indented.
 // links name objects of doc (may be null).
 std::string FormatContainer(const BaseContainer& bc, BaseDocument* doc, int indent = 2);
+// The same, written straight to out: a large container's dump is never held whole.
+void WriteContainer(std::ostream& out, const BaseContainer& bc, BaseDocument* doc, int indent = 2);
 
 // One value as the dump shows it; links name objects of doc (may be null).
 std::string ValueText(const GeData& d, BaseDocument* doc);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -21,6 +24,9 @@ constexpr Float kDegToRad = PI / 180.0;
 struct Fault {
   Where where;
   std::string message;
+  // The value at fault is a container entry that takes its place from its container: where's
+  // pointer is the rest of the way from that container, which adds its own (Rebase).
+  Bool belowEntry = false;
 };
 
 std::string Utf8(const String& s) { return s.GetUtf8(); }
@@ -146,11 +152,53 @@ std::string Misfit(const Value& v, Int32 dtype) {
 
 GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32 dtype);
 
+// A fault of container v's entry e, on its way out of v: the pointer from v on, and whole once v
+// has a place of its own (an entry that takes its container's has none).
+void Rebase(Fault* f, const Value& v, const Value::Entry& e) {
+  if (!f->belowEntry) return;
+  f->where.pointer = Value::EntryPointer(v.where.Pointer(), e) + f->where.pointer;
+  f->belowEntry = v.where.Empty();
+}
+
 // A container value's entries, built in place: a tag's container is the largest thing a scene
 // holds, and each copy of it on the way into the tag costs its whole size again.
 BaseContainer ResolveContainer(const Value& v, const ObjectIndex& index, Int32 fps) {
   BaseContainer bc(v.containerId);
-  for (const auto& [id, item] : v.entries) bc.SetData(id, ResolveOrThrow(item, index, fps, 0));
+  for (const Value::Entry& e : v.entries) {
+    try {
+      bc.SetData(e.id, ResolveOrThrow(e.value, index, fps, 0));
+    } catch (Fault& f) {
+      Rebase(&f, v, e);
+      throw;
+    }
+  }
+  return bc;
+}
+
+// As ResolveContainer, emptying v on the way: each block of its entries is freed once it is in
+// the container, so the model and the container are not both held whole.
+BaseContainer DrainContainer(Value& v, const ObjectIndex& index, Int32 fps) {
+  BaseContainer bc(v.containerId);
+#ifdef __GLIBC__
+  constexpr size_t kTrimEvery = 1u << 15;  // entries, about 2 MB of the model
+  size_t drained = 0;
+#endif
+  v.entries.Drain([&](Value::Entry&& e) {
+#ifdef __GLIBC__
+    // The freed blocks are small and stay with the C allocator, which cannot give them to the
+    // container's large arrays: hand their pages back now and then, or the model stays resident.
+    if (++drained % kTrimEvery == 0) ::malloc_trim(0);
+#endif
+    try {
+      if (e.value.kind == Value::Kind::Container)
+        bc.SetData(e.id, GeData(DrainContainer(e.value, index, fps)));
+      else
+        bc.SetData(e.id, ResolveOrThrow(e.value, index, fps, 0));
+    } catch (Fault& f) {
+      Rebase(&f, v, e);
+      throw;
+    }
+  });
   return bc;
 }
 
@@ -178,7 +226,7 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
       if (name.empty()) return GeData(GeLink{});
       std::string err;
       BaseObject* op = index.Find(name, &err);
-      if (op == nullptr) throw Fault{v.where, err};
+      if (op == nullptr) throw Fault{v.where, err, v.where.Empty()};
       return GeData(static_cast<const BaseList2D*>(op));
     }
     case K::Container:
@@ -190,7 +238,8 @@ GeData ResolveOrThrow(const Value& v, const ObjectIndex& index, Int32 fps, Int32
 
 class Builder {
  public:
-  explicit Builder(const SceneFile& scene) : scene_(scene), fps_(scene.document.fps) {}
+  // drain: the tags' containers are emptied as they move into the tags (scene is then `drain`).
+  Builder(const SceneFile& scene, SceneFile* drain) : scene_(scene), drain_(drain), fps_(scene.document.fps) {}
 
   BaseDocument* Build(RefMap* refs, std::vector<BaseTag*>* loaded, std::vector<SceneError>* warnings) {
     doc_ = host::NewDocument();
@@ -249,6 +298,7 @@ class Builder {
     BaseObject* op;
   };
   const SceneFile& scene_;
+  SceneFile* drain_;
   Int32 fps_;
   BaseDocument* doc_ = nullptr;
   std::vector<Made> made_;
@@ -344,7 +394,9 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) {
-        BaseContainer bc = ResolveContainer(*t.container, index, fps_);
+        // The objects' specs are the drained scene's own when drain_ is set, so they may change.
+        BaseContainer bc = drain_ != nullptr ? DrainContainer(const_cast<Value&>(*t.container), index, fps_)
+                                             : ResolveContainer(*t.container, index, fps_);
         if (BaseContainer* data = tag->GetDataInstance()) {
           // Moved in, as SetData(bc, false) would copy it: the tag keeps its own id.
           const Int32 keep = data->GetId();
@@ -377,13 +429,17 @@ class Builder {
   }
 };
 
-class Capturer {
+class Capturer : public std::enable_shared_from_this<Capturer> {
  public:
-  Capturer(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs)
-      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings), given_(refs) {}
+  Capturer(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs, Bool forWriting)
+      : doc_(doc), fps_(doc->GetFps()), warnings_(warnings), given_(refs), forWriting_(forWriting) {}
   ~Capturer() {
     for (auto& [type, op] : fresh_) host::DeleteObject(op);
   }
+
+  // Values made after the capture (a container's entries as they are written) repeat what it
+  // warned of already.
+  void Silence() { warnings_ = nullptr; }
 
   SceneFile Capture() {
     NameObjects();
@@ -414,8 +470,27 @@ class Capturer {
  private:
   BaseDocument* doc_;
   Int32 fps_;
-  std::vector<std::string>* warnings_;
+  // A tag's container as its entries are written: made one at a time by the capture that saw it.
+  class LiveEntries : public EntrySource {
+   public:
+    LiveEntries(std::shared_ptr<const Capturer> by, const BaseContainer* bc) : by_(std::move(by)), bc_(bc) {}
+    size_t Count() const override { return static_cast<size_t>(bc_->GetCount()); }
+    Bool Each(const std::function<Bool(const Value::Entry&)>& f) const override {
+      Int32 id = 0;
+      const GeData* item = nullptr;
+      for (Int32 i = 0; bc_->GetIndex(i, &id, &item); ++i)
+        if (!f({id, by_->ValueOf(*item, 1)})) return false;
+      return true;
+    }
+
+   private:
+    std::shared_ptr<const Capturer> by_;
+    const BaseContainer* bc_;
+  };
+
+  std::vector<std::string>* warnings_;  // null once the capture is made: what is made later repeats it
   const RefMap* given_;
+  Bool forWriting_;
   std::map<UInt64, std::string> linkName_;
   std::map<UInt64, std::string> ref_;
   std::map<Int32, BaseObject*> fresh_;
@@ -483,7 +558,6 @@ class Capturer {
     }
     Int32 id = 0;
     const GeData* item = nullptr;
-    v.entries.reserve(static_cast<size_t>(bc->GetCount()));
     for (Int32 i = 0; bc->GetIndex(i, &id, &item); ++i) v.entries.push_back({id, ValueOf(*item, depth + 1)});
     return v;
   }
@@ -643,7 +717,17 @@ class Capturer {
     else
       t.typeId = tag->GetType();
     t.name = Utf8(tag->GetName());
-    if (const BaseContainer* live = tag->GetDataInstance()) {
+    const BaseContainer* live = tag->GetDataInstance();
+    if (live != nullptr && forWriting_) {
+      // Its warnings now, in the order a copy gives them; its entries again as they are written.
+      Int32 id = 0;
+      const GeData* item = nullptr;
+      for (Int32 i = 0; live->GetIndex(i, &id, &item); ++i) ValueOf(*item, 1);
+      t.container = Value();
+      t.container->kind = Value::Kind::Container;
+      t.container->containerId = live->GetId();
+      t.liveEntries = std::make_shared<LiveEntries>(shared_from_this(), live);
+    } else if (live != nullptr) {
       t.container = ContainerValue(live, 0);
     } else {
       const BaseContainer bc = tag->GetData();
@@ -659,11 +743,13 @@ class Capturer {
 
 }  // namespace
 
-BuildResult BuildDocument(const SceneFile& scene) {
+namespace {
+
+BuildResult Build(const SceneFile& scene, SceneFile* drain) {
   BuildResult r;
   r.error.file = scene.path;
   try {
-    Builder b(scene);
+    Builder b(scene, drain);
     r.doc = b.Build(&r.refs, &r.loaded, &r.warnings);
   } catch (const Fault& f) {
     r.error.where = f.where;
@@ -682,9 +768,21 @@ BuildResult BuildDocument(const SceneFile& scene) {
   return r;
 }
 
-SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs) {
-  Capturer c(doc, warnings, refs);
-  return c.Capture();
+}  // namespace
+
+BuildResult BuildDocument(const SceneFile& scene) { return Build(scene, nullptr); }
+
+BuildResult MoveIntoDocument(SceneFile* scene) {
+  BuildResult r = Build(*scene, scene);
+  scene->objects = {};
+  return r;
+}
+
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs, Bool forWriting) {
+  const auto c = std::make_shared<Capturer>(doc, warnings, refs, forWriting);
+  SceneFile s = c->Capture();
+  c->Silence();
+  return s;
 }
 
 ObjectIndex::ObjectIndex(BaseDocument* doc, const RefMap& refs) {

@@ -37,12 +37,19 @@ struct BuildResult {
 
 // Builds the document; on failure frees what it made and names the field at fault.
 BuildResult BuildDocument(const SceneFile& scene);
+// As BuildDocument, moving the scene's objects into the document: scene->objects is empty
+// afterwards, and each tag container gives its memory back block by block as it moves into its
+// tag, so a large scene is not held twice, as its model and as its document.
+BuildResult MoveIntoDocument(SceneFile* scene);
 
 // The document as a scene model (no actions). Things a file cannot hold (a link
 // to a tag, a link to a deleted object) are written as empty links and reported
 // in *warnings.
 // refs: the refs the document's file gave (kept where they are still unique), or null.
-SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs = nullptr);
+// forWriting: the tags' containers stay in the document and their entries are made as they are
+// written (TagSpec::liveEntries), so write the model before the document changes or goes.
+SceneFile CaptureDocument(BaseDocument* doc, std::vector<std::string>* warnings, const RefMap* refs = nullptr,
+                          Bool forWriting = false);
 
 // Finds the document's objects the way scene files name them: by "ref" first, then by name.
 // A snapshot: objects made or deleted later need a new index.

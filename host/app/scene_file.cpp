@@ -6,21 +6,28 @@
 
 namespace vchost {
 
-Place::Place(std::shared_ptr<const std::string> parent, std::string_view token) {
-  if (parent == nullptr) parent = std::make_shared<const std::string>();
-  if (token.size() > kTail) {  // a long token gets a pointer of its own
-    head_ = std::make_shared<const std::string>(*parent + "/" + std::string(token));
-    return;
-  }
-  head_ = std::move(parent);
-  std::copy(token.begin(), token.end(), tail_);
-  tailSize_ = static_cast<unsigned char>(token.size() + 1);  // 0: no tail, 1: an empty token
+Place::Place(const std::string& pointer) : text_(new Text) { text_->pointer = pointer; }
+
+void Place::Drop() noexcept {
+  if (text_ != nullptr && --text_->refs == 0) delete text_;
+  text_ = nullptr;
 }
 
-std::string Place::Pointer() const {
-  if (head_ == nullptr) return "";
-  if (tailSize_ == 0) return *head_;
-  return *head_ + "/" + std::string(tail_, tailSize_ - 1u);
+Value::Entries::Entries(const Entries& b) {
+  if (b.store_ == nullptr) return;
+  for (const Entry& e : b) push_back(Entry(e));
+}
+
+void Value::Entries::push_back(Entry&& e) {
+  if (store_ == nullptr) store_ = std::make_unique<Store>();
+  if (store_->size % kBlock == 0) store_->blocks.push_back(std::make_unique<Entry[]>(kBlock));
+  store_->blocks[store_->size / kBlock][store_->size % kBlock] = std::move(e);
+  ++store_->size;
+}
+
+std::string Value::EntryPointer(const std::string& container, const Entry& e) {
+  if (!e.value.where.Empty()) return e.value.where.Pointer();
+  return container + "/container/" + std::to_string(e.id);
 }
 
 void PlaceError(const SceneFile& scene, SceneError* e) {

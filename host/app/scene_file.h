@@ -18,11 +18,16 @@
 // short forms number (Float), true/false (Bool), text (String), [x, y, z] (Vector), null (none).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,23 +49,35 @@ struct Where {
   Bool key = false;  // the member's key rather than its value (an unknown field)
 };
 
-// Where a model item came from, kept small because every value of a scene has one: the JSON
-// pointer of its parent, shared by the parent's items, and its own last token when that is short
-// (a container entry's or a parameter's key). Made into a Where only when an error names it.
+// Where a model item came from: its JSON pointer, shared by the item's copies, one pointer wide
+// because every value of a scene has one. A container entry whose key is its ID written plainly has
+// none: its place is its container's (Value::EntryPointer). Made into a Where only when an error
+// names it.
 class Place {
  public:
   Place() = default;
-  explicit Place(const std::string& pointer) : head_(std::make_shared<const std::string>(pointer)) {}
-  Place(std::shared_ptr<const std::string> parent, std::string_view token);
+  explicit Place(const std::string& pointer);
+  Place(const Place& b) noexcept : text_(b.text_) {
+    if (text_ != nullptr) ++text_->refs;
+  }
+  Place(Place&& b) noexcept : text_(std::exchange(b.text_, nullptr)) {}
+  Place& operator=(Place b) noexcept {
+    std::swap(text_, b.text_);
+    return *this;
+  }
+  ~Place() { Drop(); }
 
-  std::string Pointer() const;
+  Bool Empty() const { return text_ == nullptr; }
+  std::string Pointer() const { return text_ != nullptr ? text_->pointer : std::string(); }
   operator Where() const { return {Pointer(), {}, false}; }  // NOLINT(google-explicit-constructor)
 
  private:
-  static constexpr size_t kTail = 7;         // up to 9999999: most IDs
-  std::shared_ptr<const std::string> head_;  // null: no place
-  char tail_[kTail] = {};                    // the last token without its "/"
-  unsigned char tailSize_ = 0;
+  struct Text {
+    std::atomic<long> refs{1};
+    std::string pointer;
+  };
+  Text* text_ = nullptr;  // null: no place
+  void Drop() noexcept;
 };
 
 struct SceneError {
@@ -100,18 +117,100 @@ struct Value {
   // Int32, Int64, Float, Vector, Matrix, String, Filename, Time, Priority, Spline; Frames: the
   // count as an Int64; Link: the object's name as a String (empty: no link).
   GeData data;
-  struct Entry;  // defined below: a vector of an incomplete type is fine, a pair of one is not
-  std::vector<Entry> entries;
-  Place where;
+  struct Entry;  // defined below
+  // A container's entries in blocks that never move: a container read entry by entry grows without
+  // copying what it holds, and one that is consumed (Drain) gives its memory back as it goes.
+  // One pointer wide, as most values are no container.
+  class Entries {
+   public:
+    Entries() = default;
+    Entries(const Entries& b);
+    Entries(Entries&&) noexcept = default;
+    Entries& operator=(const Entries& b) { return *this = Entries(b); }
+    Entries& operator=(Entries&&) noexcept = default;
+    ~Entries();
+
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    Entry& operator[](size_t i);
+    const Entry& operator[](size_t i) const;
+    const Entry& front() const { return (*this)[0]; }
+    const Entry& back() const { return (*this)[size() - 1]; }
+    void push_back(Entry&& e);
+    // Hands each entry to f in order and frees each block once f has had it; leaves the list empty.
+    template <class F>
+    void Drain(F&& f);
+
+    template <class E, class L>
+    class Iter {
+     public:
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = std::remove_const_t<E>;
+      using difference_type = std::ptrdiff_t;
+      using pointer = E*;
+      using reference = E&;
+      Iter() = default;
+      Iter(L* list, size_t i) : list_(list), i_(i) {}
+      E& operator*() const { return (*list_)[i_]; }
+      E* operator->() const { return &(*list_)[i_]; }
+      Iter& operator++() {
+        ++i_;
+        return *this;
+      }
+      Iter operator++(int) {
+        Iter was = *this;
+        ++i_;
+        return was;
+      }
+      bool operator!=(const Iter& b) const { return i_ != b.i_; }
+      bool operator==(const Iter& b) const { return i_ == b.i_; }
+
+     private:
+      L* list_ = nullptr;
+      size_t i_ = 0;
+    };
+    Iter<Entry, Entries> begin() { return {this, 0}; }
+    Iter<Entry, Entries> end() { return {this, size()}; }
+    Iter<const Entry, const Entries> begin() const { return {this, 0}; }
+    Iter<const Entry, const Entries> end() const { return {this, size()}; }
+
+   private:
+    static constexpr size_t kBlock = 256;  // entries a block
+    struct Store;
+    std::unique_ptr<Store> store_;
+  };
+  Entries entries;
+  Place where;  // empty for a container entry that takes its container's (EntryPointer)
 
   Int64 Frames() const { return data.GetInt64(); }
   std::string LinkName() const { return data.GetString().GetUtf8(); }
+  // The pointer of this container's entry e, given this container's own pointer.
+  static std::string EntryPointer(const std::string& container, const Entry& e);
 };
 
 struct Value::Entry {
   Int32 id = 0;
   Value value;
 };
+
+struct Value::Entries::Store {
+  std::vector<std::unique_ptr<Entry[]>> blocks;
+  size_t size = 0;
+};
+
+inline Value::Entries::~Entries() = default;
+inline size_t Value::Entries::size() const { return store_ != nullptr ? store_->size : 0; }
+inline Value::Entry& Value::Entries::operator[](size_t i) { return store_->blocks[i / kBlock][i % kBlock]; }
+inline const Value::Entry& Value::Entries::operator[](size_t i) const { return store_->blocks[i / kBlock][i % kBlock]; }
+template <class F>
+void Value::Entries::Drain(F&& f) {
+  if (store_ == nullptr) return;
+  const std::unique_ptr<Store> store = std::move(store_);
+  for (size_t i = 0; i < store->size; ++i) {
+    f(std::move(store->blocks[i / kBlock][i % kBlock]));
+    if ((i + 1) % kBlock == 0) store->blocks[i / kBlock].reset();
+  }
+}
 
 struct Param {
   Int32 id = 0;
@@ -134,12 +233,25 @@ struct Track {
   Place where;
 };
 
+// A container's entries made one by one as they are needed, from where they live: a document
+// being written does not copy its largest part into the model first.
+class EntrySource {
+ public:
+  virtual ~EntrySource() = default;
+  virtual size_t Count() const = 0;
+  // Calls f on each entry in order until f gives false; false then.
+  virtual Bool Each(const std::function<Bool(const Value::Entry&)>& f) const = 0;
+};
+
 struct TagSpec {
   Int32 typeId = 0;      // plug-in id, or 0 when the type is given by `typeName`
   std::string typeName;  // plug-in name
   std::optional<std::string> name;
   std::optional<Value> container;  // replaces the new tag's whole container (Kind::Container)
-  std::vector<Param> params;       // then set one by one
+  // Set only by a capture for writing (CaptureDocument): the container's entries, which
+  // `container` then leaves out.
+  std::shared_ptr<const EntrySource> liveEntries;
+  std::vector<Param> params;  // then set one by one
   std::vector<Track> tracks;
   Place where;
 };

@@ -1,6 +1,7 @@
 // Scene text into the model: every field checked, every error placed in the file.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <vector>
 
 #include "scene_file.h"
 
@@ -49,89 +52,35 @@ Bool ParseInt32Key(const std::string& s, Int32* out) {
   return true;
 }
 
-// nlohmann-json's document parser with two changes that keep reading linear in the text: a member
-// is appended to its object as it comes (the ordered object's own insert looks for its key first,
-// which is quadratic in the object's size; a key given twice is refused afterwards by
-// JsonPositions::Scan), and nesting deeper than JsonPositions::kMaxDepth stops the parse at once,
-// so a deep or unclosed text never builds more than that many levels.
-class TreeBuilder {
- public:
-  using number_integer_t = Json::number_integer_t;
-  using number_unsigned_t = Json::number_unsigned_t;
-  using number_float_t = Json::number_float_t;
-  using string_t = Json::string_t;
-  using binary_t = Json::binary_t;
-
-  bool null() { return Add(Json(nullptr)) != nullptr; }
-  bool boolean(bool v) { return Add(Json(v)) != nullptr; }
-  bool number_integer(number_integer_t v) { return Add(Json(v)) != nullptr; }
-  bool number_unsigned(number_unsigned_t v) { return Add(Json(v)) != nullptr; }
-  bool number_float(number_float_t v, const string_t&) { return Add(Json(v)) != nullptr; }
-  bool string(string_t& v) { return Add(Json(std::move(v))) != nullptr; }
-  bool binary(binary_t& v) { return Add(Json::binary(std::move(v))) != nullptr; }
-  bool start_object(std::size_t) { return Open(Json::value_t::object); }
-  bool start_array(std::size_t) { return Open(Json::value_t::array); }
-  bool key(string_t& k) {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    errorByte_ = position;
-    error_ = e.what();
-    return false;
-  }
-
-  Json root;
-  bool tooDeep = false;
-  std::size_t errorByte_ = 0;
-  std::string error_;
-
- private:
-  std::vector<Json*> open_;  // the containers being filled; each lives in its parent, which waits
-  std::string key_;
-
-  Json* Add(Json&& v) {
-    if (open_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    Json& top = *open_.back();
-    if (top.is_array()) {
-      auto& items = top.get_ref<Json::array_t&>();
-      items.push_back(std::move(v));
-      return &items.back();
-    }
-    auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
-    if (members.size() == members.capacity()) {
-      // The vector itself would grow by copying its members, each a whole subtree (a const key
-      // makes a member's move not noexcept): move them by hand.
-      Json::object_t::Container grown;
-      grown.reserve(std::max<std::size_t>(4, 2 * members.capacity()));
-      for (auto& m : members) grown.emplace_back(std::move(m));
-      members.swap(grown);
-    }
-    members.emplace_back(std::move(key_), std::move(v));
-    return &members.back().second;
-  }
-  bool Open(Json::value_t type) {
-    if (open_.size() >= static_cast<std::size_t>(JsonPositions::kMaxDepth)) {
-      tooDeep = true;
-      return false;
-    }
-    open_.push_back(Add(Json(type)));
-    return true;
-  }
-  bool Close() {
-    open_.pop_back();
-    return true;
-  }
+// What the reader made of one long collection while the text was still being parsed: a tag's
+// container, a parameter list, the keys of a track, a list of objects or of actions. Each item is
+// read as soon as its text has been parsed and its JSON is dropped, so no whole tree of the
+// scene is ever held. The first item that fails keeps its fault, which the reader throws when it
+// reaches the collection in its own order, so faults come out in the order they always did.
+struct Stream {
+  std::exception_ptr fault;  // the first item's fault; the items after it are not read
+  std::vector<ObjectSpec> objects;
+  std::vector<Key> keys;
+  std::vector<Action> actions;
+  Value::Entries entries;  // container entries, and parameters as entries
 };
+// By the address of the collection's array or object in the tree, which stays put when the
+// JSON value holding it moves.
+using Streams = std::unordered_map<const void*, std::unique_ptr<Stream>>;
+
+const void* NodeId(const Json& j) {
+  if (j.is_object()) return &j.get_ref<const Json::object_t&>();
+  if (j.is_array()) return &j.get_ref<const Json::array_t&>();
+  return nullptr;
+}
+
+class StreamBuilder;
 
 class Reader {
+  friend class StreamBuilder;
+
  public:
-  explicit Reader(std::string folder) : folder_(std::move(folder)) {}
+  Reader(std::string folder, Streams* streams) : folder_(std::move(folder)), streams_(streams) {}
 
   SceneFile Scene(const Json& j) {
     SceneFile scene;
@@ -143,17 +92,49 @@ class Reader {
     if (j.contains("document")) scene.document = Document("/document", j["document"]);
     if (j.contains("objects")) {
       const Json& objs = Array("/objects", j["objects"]);
-      for (size_t i = 0; i < objs.size(); ++i) scene.objects.push_back(Object(Ptr("/objects", i), objs[i], 0));
+      if (Stream* s = Taken(objs))
+        scene.objects = std::move(s->objects);
+      else
+        for (size_t i = 0; i < objs.size(); ++i) scene.objects.push_back(Object(Ptr("/objects", i), objs[i], 0));
     }
     if (j.contains("actions")) {
       const Json& acts = Array("/actions", j["actions"]);
-      for (size_t i = 0; i < acts.size(); ++i) scene.actions.push_back(ActionOf(Ptr("/actions", i), acts[i]));
+      if (Stream* s = Taken(acts))
+        scene.actions = std::move(s->actions);
+      else
+        for (size_t i = 0; i < acts.size(); ++i) scene.actions.push_back(ActionOf(Ptr("/actions", i), acts[i]));
     }
     return scene;
   }
 
+  // One item of a collection, read as the text is parsed (StreamBuilder) or from the tree.
+  // ptr: the container's or parameter list's pointer; depth: the container's nesting.
+  Value::Entry ContainerEntry(const std::string& ptr, const std::string& key, const Json& item, int depth) const {
+    const std::string ip = Ptr(ptr, key);
+    Int32 entry = 0;
+    if (!ParseInt32Key(key, &entry)) FailKey(ip, "a container key is a whole number, not \"" + key + "\"");
+    // An entry whose key is its ID as the writer puts it takes its place from its container.
+    return {entry, ValueOf(ip, item, depth + 1, key == std::to_string(entry) ? Place() : Place(ip))};
+  }
+  Value::Entry ParamEntry(const std::string& ptr, const std::string& key, const Json& value) const {
+    const std::string vp = Ptr(ptr, key);
+    Int32 id = 0;
+    if (!ParseInt32Key(key, &id)) FailKey(vp, "a parameter id is a whole number, not \"" + key + "\"");
+    return {id, ValueOf(vp, value, 0, Place(vp))};
+  }
+
  private:
   std::string folder_;
+  Streams* streams_;  // what was read while parsing; null when the tree holds everything
+
+  // The collection read while parsing that j stands for, its first fault thrown; null if none.
+  Stream* Taken(const Json& j) const {
+    if (streams_ == nullptr) return nullptr;
+    const auto it = streams_->find(NodeId(j));
+    if (it == streams_->end()) return nullptr;
+    if (it->second->fault) std::rethrow_exception(it->second->fault);
+    return it->second.get();
+  }
 
   static std::string Ptr(const std::string& p, size_t i) { return p + "/" + std::to_string(i); }
   static std::string Ptr(const std::string& p, const std::string& key) { return p + "/" + EscapePointerToken(key); }
@@ -267,14 +248,13 @@ class Reader {
   std::vector<Param> Params(const std::string& ptr, const Json& j) const {
     if (!j.is_object()) Fail(ptr, std::string("expected an object of \"id\": value, found ") + j.type_name());
     std::vector<Param> out;
-    const auto parent = std::make_shared<const std::string>(ptr);
-    for (const auto& [key, value] : j.items()) {
-      const std::string vp = Ptr(ptr, key);
-      Param p;
-      if (!ParseInt32Key(key, &p.id)) FailKey(vp, "a parameter id is a whole number, not \"" + key + "\"");
-      p.value = ValueOf(vp, value, 0, Place(parent, key));  // a whole number's key needs no escapes
-      out.push_back(std::move(p));
+    auto add = [&](Value::Entry&& e) { out.push_back({e.id, std::move(e.value)}); };
+    if (Stream* s = Taken(j)) {
+      out.reserve(s->entries.size());
+      s->entries.Drain(add);
+      return out;
     }
+    for (const auto& [key, value] : j.items()) add(ParamEntry(ptr, key, value));
     return out;
   }
 
@@ -383,14 +363,11 @@ class Reader {
     v.where = std::move(where);
     v.kind = Value::Kind::Container;
     if (id != nullptr) v.containerId = Int(idPtr, *id);
-    v.entries.reserve(x.size());
-    const auto parent = std::make_shared<const std::string>(vp);
-    for (const auto& [key, item] : x.items()) {
-      const std::string ip = Ptr(vp, key);
-      Int32 entry = 0;
-      if (!ParseInt32Key(key, &entry)) FailKey(ip, "a container key is a whole number, not \"" + key + "\"");
-      v.entries.push_back({entry, ValueOf(ip, item, depth + 1, Place(parent, key))});
+    if (Stream* s = Taken(x)) {
+      v.entries = std::move(s->entries);
+      return v;
     }
+    for (const auto& [key, item] : x.items()) v.entries.push_back(ContainerEntry(vp, key, item, depth));
     return v;
   }
 
@@ -424,7 +401,10 @@ class Reader {
       if (j[i].contains("keys")) {
         const std::string ksp = Ptr(tp, "keys");
         const Json& keys = Array(ksp, j[i]["keys"]);
-        for (size_t k = 0; k < keys.size(); ++k) t.keys.push_back(KeyOf(Ptr(ksp, k), keys[k]));
+        if (Stream* s = Taken(keys))
+          t.keys = std::move(s->keys);
+        else
+          for (size_t k = 0; k < keys.size(); ++k) t.keys.push_back(KeyOf(Ptr(ksp, k), keys[k]));
       }
       out.push_back(std::move(t));
     }
@@ -537,7 +517,10 @@ class Reader {
     if (j.contains("children")) {
       const std::string cp = Ptr(ptr, "children");
       const Json& kids = Array(cp, j["children"]);
-      for (size_t i = 0; i < kids.size(); ++i) o.children.push_back(Object(Ptr(cp, i), kids[i], depth + 1));
+      if (Stream* s = Taken(kids))
+        o.children = std::move(s->objects);
+      else
+        for (size_t i = 0; i < kids.size(); ++i) o.children.push_back(Object(Ptr(cp, i), kids[i], depth + 1));
     }
     return o;
   }
@@ -758,6 +741,309 @@ class Reader {
   }
 };
 
+// nlohmann-json's SAX events into the reader. The parts of the scene that can be long (see
+// Stream) are read item by item while parsing; the rest becomes a tree as nlohmann-json would
+// build it, except that text nested deeper below a known part than the reader ever looks
+// (kBuiltLevels) is kept only as an empty value of its type, which is all an error about it
+// names. Two more changes from nlohmann-json's own parser keep reading linear: a member is
+// appended to its object as it comes (the ordered object's own insert looks for its key first,
+// which is quadratic; a key given twice is refused afterwards by JsonPositions::Scan), and
+// nesting deeper than JsonPositions::kMaxDepth stops the parse at once.
+class StreamBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  StreamBuilder(const Reader& reader, Streams* streams) : reader_(reader), streams_(streams) {}
+
+  bool null() { return Scalar(Json(nullptr)); }
+  bool boolean(bool v) { return Scalar(Json(v)); }
+  bool number_integer(number_integer_t v) { return Scalar(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) { return Scalar(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) { return Scalar(Json(v)); }
+  bool string(string_t& v) { return Scalar(Json(std::move(v))); }
+  bool binary(binary_t& v) { return Scalar(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool key(string_t& k) {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    errorByte_ = position;
+    error_ = e.what();
+    return false;
+  }
+
+  Json root;
+  bool tooDeep = false;
+  std::size_t errorByte_ = 0;
+  std::string error_;
+
+ private:
+  // What the reader expects at a place, which says what its members are.
+  enum class Role : std::uint8_t {
+    Root,
+    Objects,  // streamed: objects at `depth`
+    Object,
+    Tags,
+    Tag,
+    Tracks,
+    Track,
+    Keys,  // streamed
+    Key,
+    Actions,  // streamed
+    Action,
+    Params,     // streamed
+    Container,  // streamed: a container at `depth`
+    Value,      // a value read at `depth`: a typed value's "container" is a container there
+    Other,      // read as a whole, `budget` levels deep
+  };
+  // Below a known part the reader looks at most three levels deep (a typed spline's knot
+  // position, a matrix's rows, a track parameter's levels): six leave room, deeper is an empty value.
+  static constexpr int kBuiltLevels = 6;
+
+  struct Frame {
+    Json* node = nullptr;        // the array or object being filled; null: nothing below is kept
+    std::unique_ptr<Json> item;  // an item of a streamed collection, held until it is read
+    Role role = Role::Other;
+    bool array = false;
+    int budget = kBuiltLevels;
+    int depth = 0;
+    size_t next = 0;  // the index of the next array element
+    std::string ptr;  // its JSON pointer
+    std::string key;  // its key in the object around it
+    Stream* stream = nullptr;
+  };
+  struct Slot {
+    Role role = Role::Other;
+    int budget = kBuiltLevels;
+    int depth = 0;
+    bool skip = false;  // not kept: below a cut, or after a streamed collection's fault
+    bool item = false;  // an item of the streamed collection around it
+    std::string ptr;
+  };
+
+  const Reader& reader_;
+  Streams* streams_;
+  std::vector<Frame> frames_;
+  std::string key_;
+
+  static bool Streamed(Role r, bool array) {
+    if (r == Role::Objects || r == Role::Keys || r == Role::Actions) return array;
+    return (r == Role::Params || r == Role::Container) && !array;
+  }
+
+  // The role of a member (by key) or an element of a frame of the given role.
+  static Slot ChildOf(const Frame& f, const std::string& key) {
+    using R = Role;
+    Slot s;
+    const auto member = [&](const char* k, R r, int depth = 0) {
+      if (!f.array && key == k) {
+        s.role = r;
+        s.depth = depth;
+        return true;
+      }
+      return false;
+    };
+    switch (f.role) {
+      case R::Root:
+        member("objects", R::Objects) || member("actions", R::Actions);
+        break;
+      case R::Objects:
+        if (f.array) s.role = R::Object, s.depth = f.depth;
+        break;
+      case R::Object:
+        member("children", R::Objects, f.depth + 1) || member("tags", R::Tags) || member("tracks", R::Tracks) ||
+            member("params", R::Params);
+        break;
+      case R::Tags:
+        if (f.array) s.role = R::Tag;
+        break;
+      case R::Tag:
+        member("container", R::Container) || member("params", R::Params) || member("tracks", R::Tracks);
+        break;
+      case R::Tracks:
+        if (f.array) s.role = R::Track;
+        break;
+      case R::Track:
+        member("keys", R::Keys);
+        break;
+      case R::Keys:
+        if (f.array) s.role = R::Key;
+        break;
+      case R::Key:
+        member("data", R::Value);
+        break;
+      case R::Actions:
+        if (f.array) s.role = R::Action;
+        break;
+      case R::Action:
+        member("params", R::Params);
+        break;
+      case R::Params:
+        if (!f.array) s.role = R::Value;
+        break;
+      case R::Container:
+        if (!f.array) s.role = R::Value, s.depth = f.depth + 1;
+        break;
+      case R::Value:
+        member("container", R::Container, f.depth);
+        break;
+      case R::Other:
+        s.budget = f.budget - 1;
+        break;
+    }
+    return s;
+  }
+
+  // Where the next value goes.
+  Slot Next() {
+    if (frames_.empty()) {
+      Slot s;
+      s.role = Role::Root;
+      return s;
+    }
+    Frame& f = frames_.back();
+    Slot s;
+    if (f.node == nullptr || (f.stream != nullptr && f.stream->fault)) {
+      s.skip = true;
+    } else {
+      s = ChildOf(f, key_);
+      s.item = f.stream != nullptr;
+      s.ptr = f.ptr + "/" + (f.array ? std::to_string(f.next) : EscapePointerToken(key_));
+    }
+    if (f.array) ++f.next;
+    return s;
+  }
+
+  // Appends v to the container being filled; the new value's address.
+  Json* Append(Json&& v) {
+    Json& top = *frames_.back().node;
+    if (top.is_array()) {
+      auto& items = top.get_ref<Json::array_t&>();
+      items.push_back(std::move(v));
+      return &items.back();
+    }
+    auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
+    if (members.size() == members.capacity()) {
+      // The vector itself would grow by copying its members, each a whole subtree (a const key
+      // makes a member's move not noexcept): move them by hand.
+      Json::object_t::Container grown;
+      grown.reserve(std::max<std::size_t>(4, 2 * members.capacity()));
+      for (auto& m : members) grown.emplace_back(std::move(m));
+      members.swap(grown);
+    }
+    members.emplace_back(key_, std::move(v));
+    return &members.back().second;
+  }
+
+  // Reads one item of f's collection; its fault, if any, is kept for the reader to throw.
+  void Read(Frame& f, const std::string& ptr, const std::string& key, const Json& item) {
+    Stream& s = *f.stream;
+    try {
+      switch (f.role) {
+        case Role::Objects:
+          s.objects.push_back(reader_.Object(ptr, item, f.depth));
+          break;
+        case Role::Keys:
+          s.keys.push_back(reader_.KeyOf(ptr, item));
+          break;
+        case Role::Actions:
+          s.actions.push_back(reader_.ActionOf(ptr, item));
+          break;
+        case Role::Params:
+          s.entries.push_back(reader_.ParamEntry(f.ptr, key, item));
+          break;
+        case Role::Container:
+          s.entries.push_back(reader_.ContainerEntry(f.ptr, key, item, f.depth));
+          break;
+        default:
+          break;
+      }
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      s.fault = std::current_exception();
+    }
+  }
+
+  // What the item's tree still has of streams that its reading used up.
+  void Forget(const Json& j) {
+    std::vector<const Json*> todo = {&j};
+    while (!todo.empty()) {
+      const Json* n = todo.back();
+      todo.pop_back();
+      if (!n->is_structured()) continue;
+      streams_->erase(NodeId(*n));
+      for (const Json& c : *n) todo.push_back(&c);
+    }
+  }
+
+  bool Scalar(Json&& v) {
+    const Slot s = Next();
+    if (frames_.empty()) {
+      root = std::move(v);
+    } else if (!s.skip) {
+      Frame& f = frames_.back();
+      if (s.item)
+        Read(f, s.ptr, key_, v);
+      else
+        Append(std::move(v));
+    }
+    return true;
+  }
+
+  bool Open(Json::value_t type) {
+    if (frames_.size() >= static_cast<std::size_t>(JsonPositions::kMaxDepth)) {
+      tooDeep = true;
+      return false;
+    }
+    Slot s = Next();
+    Frame nf;
+    nf.array = type == Json::value_t::array;
+    nf.role = s.role;
+    nf.budget = s.budget;
+    nf.depth = s.depth;
+    nf.key = key_;
+    nf.ptr = std::move(s.ptr);
+    if (frames_.empty()) {
+      root = Json(type);
+      nf.node = &root;
+    } else if (!s.skip) {
+      if (s.item) {
+        nf.item = std::make_unique<Json>(type);
+        nf.node = nf.item.get();
+      } else {
+        nf.node = Append(Json(type));
+        if (s.role == Role::Other && s.budget <= 0) nf.node = nullptr;  // kept empty: nothing reads it
+      }
+      if (nf.node != nullptr && Streamed(nf.role, nf.array)) {
+        auto stream = std::make_unique<Stream>();
+        nf.stream = stream.get();
+        (*streams_)[NodeId(*nf.node)] = std::move(stream);
+      }
+    }
+    frames_.push_back(std::move(nf));
+    return true;
+  }
+
+  bool Close() {
+    Frame done = std::move(frames_.back());
+    frames_.pop_back();
+    if (frames_.empty() || done.item == nullptr) return true;
+    Frame& f = frames_.back();
+    Read(f, done.ptr, done.key, *done.item);
+    Forget(*done.item);
+    return true;
+  }
+};
+
 }  // namespace
 
 namespace {
@@ -769,7 +1055,12 @@ ParseResult ParseText(std::shared_ptr<const std::string> shared, const std::stri
   r.error.file = path;
   // Running out of memory on a huge scene is a scene error like any other, never an abort.
   try {
-    TreeBuilder tree;
+    std::error_code ec;
+    fs::path abs = fs::absolute(fs::path(path), ec);
+    const std::string folder = ec ? std::string(".") : abs.parent_path().lexically_normal().string();
+    Streams streams;
+    Reader reader(folder, &streams);
+    StreamBuilder tree(reader, &streams);
     JsonPositions positions;
     if (!Json::sax_parse(text.begin(), text.end(), &tree)) {
       if (tree.tooDeep) {
@@ -796,13 +1087,8 @@ ParseResult ParseText(std::shared_ptr<const std::string> shared, const std::stri
       r.error.message = positions.error();
       return r;
     }
-    std::error_code ec;
-    fs::path abs = fs::absolute(fs::path(path), ec);
-    const std::string folder = ec ? std::string(".") : abs.parent_path().lexically_normal().string();
     try {
-      Reader reader(folder);
       r.scene = reader.Scene(j);
-      tree.root = nullptr;  // several times the text's size, and of no use once the model is read
       r.scene->path = path;
       r.scene->folder = folder;
       r.scene->text = std::move(shared);
@@ -847,6 +1133,11 @@ ParseResult LoadSceneFile(const std::string& path) {
   }
   std::string text;
   try {
+    // Taken whole at once when the size is known: grown by doubling, the text would cost up to three
+    // times its size while it is read.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (!ec && size <= kMaxSceneBytes) text.reserve(static_cast<size_t>(size));
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
       text.append(buf, static_cast<size_t>(in.gcount()));

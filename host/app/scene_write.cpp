@@ -24,7 +24,7 @@ void AppendMember(Json& object, std::string key, Json value) {
 
 // The members of a container's entries, in order.
 Json ValueJson(const Value& v);
-Json EntriesJson(const std::vector<Value::Entry>& entries) {
+Json EntriesJson(const Value::Entries& entries) {
   Json body = Json::object();
   body.get_ref<Json::object_t&>().reserve(entries.size());
   for (const auto& [id, item] : entries) AppendMember(body, std::to_string(id), ValueJson(item));
@@ -156,11 +156,26 @@ Json RefJson(const TagRef& r) {
 // times its text beside the model. Its place in the JSON holds a binary value (which no scene has
 // otherwise) whose subtype is its index here; a marker in the value itself survives the copies an
 // ordered object makes of its members.
-using Deferred = std::vector<const std::vector<Value::Entry>*>;
+// A captured tag's container, made entry by entry as it is written (TagSpec::liveEntries).
+struct DeferredEntries {
+  const Value::Entries* entries = nullptr;
+  const EntrySource* live = nullptr;
 
-const std::vector<Value::Entry>* DeferredOf(const Json& j, const Deferred& deferred) {
+  Bool Empty() const { return live != nullptr ? live->Count() == 0 : entries->empty(); }
+  // f(id, value) for each entry in order until f gives false.
+  template <class F>
+  Bool Each(F&& f) const {
+    if (live != nullptr) return live->Each([&](const Value::Entry& e) { return f(e.id, e.value); });
+    for (const auto& [id, item] : *entries)
+      if (!f(id, item)) return false;
+    return true;
+  }
+};
+using Deferred = std::vector<DeferredEntries>;
+
+const DeferredEntries* DeferredOf(const Json& j, const Deferred& deferred) {
   if (!j.is_binary()) return nullptr;
-  return deferred.at(static_cast<size_t>(j.get_binary().subtype()));
+  return &deferred.at(static_cast<size_t>(j.get_binary().subtype()));
 }
 
 Json ObjectJson(const ObjectSpec& o, Deferred& deferred) {
@@ -185,7 +200,7 @@ Json ObjectJson(const ObjectSpec& o, Deferred& deferred) {
       if (t.name) tj["name"] = *t.name;
       if (t.container) {
         tj["container"] = Json::binary({}, deferred.size());
-        deferred.push_back(&t.container->entries);
+        deferred.push_back({&t.container->entries, t.liveEntries.get()});
         if (t.container->containerId != 0) tj["containerId"] = t.container->containerId;
       }
       if (!t.params.empty()) tj["params"] = ParamsJson(t.params);
@@ -209,12 +224,11 @@ std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_ha
 // Calls f(key, value) for each member of j in order (key null for an array's items) until f gives false.
 template <class F>
 Bool EachMember(const Json& j, const Deferred& deferred, F&& f) {
-  if (const auto* entries = DeferredOf(j, deferred)) {
-    for (const auto& [id, item] : *entries) {
+  if (const DeferredEntries* entries = DeferredOf(j, deferred)) {
+    return entries->Each([&](Int32 id, const Value& item) {
       const std::string key = std::to_string(id);
-      if (!f(&key, ValueJson(item))) return false;
-    }
-    return true;
+      return f(&key, ValueJson(item));
+    });
   }
   const Bool array = j.is_array();
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -228,8 +242,8 @@ Bool IsStructured(const Json& j, const Deferred& deferred) {
 }
 
 Bool IsEmpty(const Json& j, const Deferred& deferred) {
-  const auto* entries = DeferredOf(j, deferred);
-  return entries != nullptr ? entries->empty() : j.empty();
+  const DeferredEntries* entries = DeferredOf(j, deferred);
+  return entries != nullptr ? entries->Empty() : j.empty();
 }
 
 // Appends the compact form (", " and ": " between items, no line breaks) to out, stopping (false)

@@ -167,12 +167,11 @@ class Session {
     ParseResult p = LoadSceneFile(opt_.scene);
     if (!p.scene) return SceneFault(p.error);
     scene_ = std::move(*p.scene);
-    BuildResult b = BuildDocument(scene_);
+    // The document holds the objects now; their model would only double what a large scene costs.
+    BuildResult b = MoveIntoDocument(&scene_);
     if (b.doc == nullptr) return SceneFault(b.error);
     doc_ = b.doc;
     refs_ = std::move(b.refs);
-    // The document holds the objects now; their model would only double what a large scene costs.
-    scene_.objects = {};
     for (const SceneError& w : b.warnings) Line("[warning] " + w.Format());
     host::Host::Get().activeDocument = doc_;
     // A host tells the tags of a loaded document that it was loaded; a tag the scene adds new comes
@@ -584,7 +583,7 @@ class Session {
   // with a failure), or null for the save command.
   int Save(const std::string& path, const Action* action = nullptr) {
     std::vector<std::string> warnings;
-    const SceneFile s = CaptureDocument(doc_, &warnings, &refs_);
+    const SceneFile s = CaptureDocument(doc_, &warnings, &refs_, true);  // written before the document changes
     for (const std::string& w : warnings) Line("[warning] " + w);
     std::string err;
     if (!SaveSceneFile(s, path, &err)) {
@@ -624,7 +623,7 @@ class Session {
       BaseContainer* bc = t->GetDataInstance();
       Line("tag " + TagText(t) + " (type " + std::to_string(t->GetType()) + "), " +
            std::to_string(bc != nullptr ? bc->GetCount() : 0) + " entries");
-      if (bc != nullptr) std::cout << FormatContainer(*bc, doc_);
+      if (bc != nullptr) WriteContainer(std::cout, *bc, doc_);
     }
     return kExitOk;
   }

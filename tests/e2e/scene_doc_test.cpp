@@ -253,14 +253,19 @@ struct BuildFault {
 
 class SceneDocFaults : public SceneDoc, public ::testing::WithParamInterface<BuildFault> {};
 
+// Alike whether the scene is kept (BuildDocument) or moved into the document as vchost loads it.
 TEST_P(SceneDocFaults, AreRefusedWithTheirFieldAndLeaveNothingBehind) {
   const BuildFault& c = GetParam();
-  const BuildResult r = BuildDocument(ParseOk(std::string("{\"objects\": ") + c.objects + "}"));
-  EXPECT_EQ(r.doc, nullptr) << c.what;
-  EXPECT_EQ(r.error.where.pointer, c.pointer) << c.what << ": " << r.error.Format();
-  EXPECT_NE(r.error.message.find(c.message), std::string::npos) << c.what << ": " << r.error.Format();
-  EXPECT_GT(r.error.where.pos.line, 0) << c.what;
-  EXPECT_EQ(host::LivePluginTagCount(), 0) << c.what;
+  for (const bool move : {false, true}) {
+    SceneFile scene = ParseOk(std::string("{\"objects\": ") + c.objects + "}");
+    const BuildResult r = move ? MoveIntoDocument(&scene) : BuildDocument(scene);
+    SCOPED_TRACE(move ? "moved" : "kept");
+    EXPECT_EQ(r.doc, nullptr) << c.what;
+    EXPECT_EQ(r.error.where.pointer, c.pointer) << c.what << ": " << r.error.Format();
+    EXPECT_NE(r.error.message.find(c.message), std::string::npos) << c.what << ": " << r.error.Format();
+    EXPECT_GT(r.error.where.pos.line, 0) << c.what;
+    EXPECT_EQ(host::LivePluginTagCount(), 0) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,6 +282,18 @@ INSTANTIATE_TEST_SUITE_P(
                    R"([{"type": "null"}, {"type": "null"}, {"type": "camera", "tags": [{"type": "TestTag",
                        "container": {"5000": {"container": {"1": {"link": "Null"}}}}}]}])",
                    "/objects/2/tags/0/container/5000/container/1", "2 objects are named \"Null\""},
+        // An entry keyed by its ID takes its place from its container; one keyed otherwise keeps its own.
+        BuildFault{
+            "link in a container",
+            R"([{"type": "camera", "tags": [{"type": "TestTag", "container": {"1": 2, "5000": {"link": "Ghost"}}}]}])",
+            "/objects/0/tags/0/container/5000", "no object is named \"Ghost\""},
+        BuildFault{"link under a key with zeros",
+                   R"([{"type": "camera", "tags": [{"type": "TestTag", "container": {"007": {"link": "Ghost"}}}]}])",
+                   "/objects/0/tags/0/container/007", "no object is named \"Ghost\""},
+        BuildFault{"link below a key with zeros",
+                   R"([{"type": "camera", "tags": [{"type": "TestTag",
+                       "container": {"-01": {"container": {"2": {"container": {"3": {"link": "Ghost"}}}}}}}]}])",
+                   "/objects/0/tags/0/container/-01/container/2/container/3", "no object is named \"Ghost\""},
         BuildFault{"ref twice", R"([{"type": "null", "ref": "A"}, {"type": "null", "ref": "A"}])", "/objects/1",
                    "the ref \"A\" is given twice"},
         BuildFault{"track twice", R"([{"type": "null", "tracks": [{"param": 903}, {"param": 903}]}])",
@@ -459,6 +476,34 @@ TEST_F(SceneDoc, CaptureWritesWhatAFileCannotHoldAsEmptyLinksAndSaysSo) {
   ASSERT_NE(it, entries.end());
   EXPECT_EQ(it->value.kind, Value::Kind::Link);
   EXPECT_TRUE(it->value.LinkName().empty());
+}
+
+// vchost save makes a tag's container entry by entry as it writes it, from the document: the same
+// text and the same warnings, in the same order, as a capture that copies it first.
+TEST_F(SceneDoc, ACaptureForWritingWritesAndWarnsAsAWholeCaptureDoes) {
+  const std::string lost = R"({"objects": [
+      {"type": "camera", "name": "Cam", "tags": [
+        {"type": "TestTag", "container": {"5000": {"link": "Gone"}, "1": 2.5,
+          "5001": {"container": {"1": {"link": "Gone2"}, "2": {"frames": 3}}, "id": 4}},
+         "tracks": [{"param": 5000, "keys": [{"frame": 0, "data": {"link": "Gone"}}]}]},
+        {"type": "TestTag", "container": {"7": {"link": "Gone2"}}}]},
+      {"type": "null", "name": "Gone"}, {"type": "null", "name": "Gone2"}]})";
+  for (const std::string& text : {ReadText(kRoundTripScene), lost}) {
+    const BuildResult r = BuildDocument(ParseOk(text, kRoundTripScene));
+    ASSERT_NE(r.doc, nullptr) << r.error.Format();
+    for (BaseObject* op = r.doc->GetFirstObject(); op != nullptr;) {
+      BaseObject* next = op->GetNext();
+      if (op->GetName().GetUtf8().rfind("Gone", 0) == 0) {
+        ASSERT_TRUE(host::UserDeleteObject(op));
+      }
+      op = next;
+    }
+    std::vector<std::string> whole, live;
+    const std::string expected = WriteScene(CaptureDocument(r.doc, &whole, &r.refs));
+    EXPECT_EQ(WriteScene(CaptureDocument(r.doc, &live, &r.refs, true)), expected);
+    EXPECT_EQ(live, whole);
+    EXPECT_EQ(whole.size(), text == lost ? 4u : 0u);  // three in the containers, one in a key between them
+  }
 }
 
 }  // namespace

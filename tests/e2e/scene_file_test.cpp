@@ -23,6 +23,18 @@ std::string TagParams(const std::string& params) {
   return R"({"objects": [{"type": "camera", "tags": [{"type": "T", "params": )" + params + "}]}]}";
 }
 
+// A scene whose one camera carries one tag with the given members besides its type.
+std::string TagBody(const std::string& members) {
+  return R"({"objects": [{"type": "camera", "tags": [{"type": "T", )" + members + "}]}]}";
+}
+
+// `"container": {"0": 1, ... "n-1": 1` without its closing brace.
+std::string ManyEntries(int n) {
+  std::string s = R"("container": {)";
+  for (int i = 0; i < n; ++i) s += (i == 0 ? "\"" : ", \"") + std::to_string(i) + "\": 1";
+  return s;
+}
+
 const Value& FirstTagParam(const SceneFile& s) { return s.objects.at(0).tags.at(0).params.at(0).value; }
 
 struct BadCase {
@@ -125,7 +137,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"document\": {\"fps\": 30, \"fps\": 30}, \"objects\": " + Nested(300) + "}", "1:26", "",
                 "the key \"fps\" is given twice"},
         BadCase{"container nesting", TagParams("{\"5\": " + DeepContainer(70) + "}"), "1:1366",
-                "/objects/0/tags/0/params/5" + DeepPointer(64) + "/container", "nested deeper than 64"}),
+                "/objects/0/tags/0/params/5" + DeepPointer(64) + "/container", "nested deeper than 64"},
+        // Containers, parameters, keys, objects and actions are read item by item as the text is
+        // parsed; a fault among them still comes after every fault the reader meets first, and the
+        // first faulty item is the one told.
+        BadCase{"unknown tag field after a bad entry", TagBody(R"("container": {"1": {"int": "x"}}, "colour": 1)"),
+                "1:90", "/objects/0/tags/0/colour", "unknown field \"colour\""},
+        BadCase{"container id after a bad entry", TagBody(R"("container": {"1": {"int": "x"}}, "containerId": "q")"),
+                "1:105", "/objects/0/tags/0/containerId", "expected a whole number"},
+        BadCase{"typed container id after a bad entry",
+                TagParams(R"({"5": {"container": {"1": {"int": "x"}}, "id": "q"}})"), "1:113",
+                "/objects/0/tags/0/params/5/id", "expected a whole number"},
+        BadCase{"unknown typed field after a bad entry",
+                TagParams(R"({"5": {"container": {"1": {"int": "x"}}, "zz": 1}})"), "1:107",
+                "/objects/0/tags/0/params/5/zz", "unknown field \"zz\""},
+        BadCase{"the first of two bad entries", TagBody(R"("container": {"1": {"int": "x"}, "2": {"int": "y"}})"),
+                "1:83", "/objects/0/tags/0/container/1/int", "expected a whole number"},
+        BadCase{"name after a bad child",
+                R"({"objects": [{"type": "null", "children": [{"type": "camra"}], "name": 5}]})", "1:72",
+                "/objects/0/name", "expected a text"},
+        BadCase{"track parameter after a bad key",
+                R"({"objects": [{"type": "null", "tracks": [{"keys": [{"value": 1}], "param": "x"}]}]})", "1:76",
+                "/objects/0/tracks/0/param", "expected a whole number"},
+        BadCase{"version after a bad action", R"({"actions": [{"do": "jump"}], "version": 2})", "1:42", "/version",
+                "unsupported version 2"},
+        BadCase{"document after a bad object", R"({"objects": [{"type": "camra"}], "document": {"fps": "x"}})", "1:54",
+                "/document/fps", "expected a whole number"},
+        BadCase{"key twice after a bad entry", TagBody(R"("container": {"1": {"int": "x"}, "2": 1, "2": 3})"), "1:97",
+                "", "the key \"2\" is given twice"},
+        BadCase{"syntax after a bad entry", TagBody(R"("container": {"1": {"int": "x"}, "2": 1)"), "1:96", "",
+                "syntax error"},
+        // Text nested far below what the reader looks at is kept only as what it is.
+        BadCase{"deep array for a number",
+                R"({"objects": [{"type": "null", "position": [1, 2, [[[[[[[[[[3]]]]]]]]]]]}]})", "1:50",
+                "/objects/0/position/2", "expected a number, found array"},
+        // A key given twice among many, written with escapes the second time.
+        BadCase{"escaped key twice in a long object", TagBody(ManyEntries(3000) + R"(, "\u0031\u0037": 1})"), "1:31960",
+                "", "the key \"17\" is given twice"}),
     [](const ::testing::TestParamInfo<BadCase>& i) {
       std::string n = i.param.what;
       for (char& ch : n)
@@ -134,15 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Running out of memory on a huge scene is a scene error, never an abort: a child process with
-// little address space left reads a 16 MB scene of nested arrays.
+// little address space left reads a 16 MB tag container, whose model takes several times its text.
 TEST(SceneReader, ReportsRunningOutOfMemoryAsASceneError) {
 #ifdef VC_ASAN
   GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
 #else
-  const std::string unit = std::string(200, '[') + std::string(200, ']');
-  std::string text = "{\"actions\": [";
-  for (size_t n = 0; text.size() < (16u << 20); ++n) text += (n == 0 ? "" : ",") + unit;
-  text += "]}";
+  std::string text = R"({"version": 1, "objects": [{"type": "camera", "tags": [{"type": "VorbinCam", "container": {)";
+  for (size_t n = 0; text.size() < (16u << 20); ++n) text += (n == 0 ? "\"" : ",\"") + std::to_string(n) + "\":0";
+  text += "}}]}]}";
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -1,6 +1,7 @@
 // The vchost program as a person runs it: the test module beside it, scene files in, rows and messages out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -616,7 +617,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // vchost run in a child process with `args` after its --prefs, stdout to `out`, stderr to
-// `err`: its exit status (-1 unless it exited) and the peak of its resident memory in bytes.
+// `err`: its exit status (-1 unless it exited) and the peak of its resident memory in bytes. The
+// peak is at least what this process holds when it forks, as the child starts as its copy, so
+// free memory goes back to the system first and callers let go of large texts.
 struct Measured {
   int exit = -1;
   long peakBytes = 0;
@@ -624,6 +627,7 @@ struct Measured {
 Measured RunMeasured(const fs::path& prefs, const std::vector<std::string>& args, const fs::path& out,
                      const fs::path& err) {
   Measured m;
+  ::malloc_trim(0);
   const pid_t pid = ::fork();
   if (pid < 0) return m;
   if (pid == 0) {
@@ -646,40 +650,52 @@ Measured RunMeasured(const fs::path& prefs, const std::vector<std::string>& args
 }
 
 // The reader's memory follows the scene's size, not its values times their depth: deeply nested
-// arrays (which once cost a JSON pointer text per value) are refused with their place, in a few
-// times the file's size; an unclosed array is refused where it passes the nesting limit, before
-// it has built anything of the rest (it once took 70 times its size). The address sanitizer's
-// own allocator keeps freed memory and shadows all of it, so its peaks are not the reader's.
+// arrays (which once cost a JSON pointer text per value, then a JSON tree of them all) are refused
+// with their place in a few times the file's size, most of it the JSON lexer's record of the run of
+// brackets; an unclosed array is refused where it passes the nesting limit, before it has built
+// anything of the rest, in little more than the text itself (it once took 70 times its size, then
+// twice). The address sanitizer's own allocator keeps freed memory and shadows all of it, so its
+// peaks are not the reader's.
 TEST_F(Vchost, ReadsALargeNestedSceneInMemoryThatFollowsItsSize) {
   struct Case {
-    std::string text;
-    const char* error;  // part of stderr
-    long timesTheText;  // the peak's bound
+    const char* file;
+    std::string text;     // written to `file`, then let go
+    const char* error;    // part of stderr
+    double timesTheText;  // the peak's bound
   };
   const std::string unit = std::string(250, '[') + std::string(250, ']');
   std::string nested = "{\"actions\": [";
   for (size_t n = 0; nested.size() < (4u << 20); ++n) nested += (n == 0 ? "" : ",") + unit;
   nested += "]}";
-  // 50: the version that follows the actions once made the reader copy them whole (65 times the text).
-  const Case cases[] = {{nested, ":1:14: /actions/0: expected an action object", 50},
-                        {"{\"version\": 1, \"actions\": " + std::string(32u << 20, '['), ":1:282: nesting deeper", 4}};
-  for (const Case& c : cases) {
-    const fs::path scene = Scene("nested.json", c.text);
+  // Now about 4.3 and 1.1 times the text; a whole JSON tree took 36 and 2.1.
+  Case cases[] = {
+      {"nested.json", std::move(nested), ":1:14: /actions/0: expected an action object", 6.0},
+      {"unclosed.json", "{\"version\": 1, \"actions\": " + std::string(32u << 20, '['), ":1:282: nesting deeper", 1.5}};
+  // The child's peak counts what this process holds as it forks: the texts go first.
+  std::vector<double> sizes;
+  for (Case& c : cases) {
+    Scene(c.file, c.text);
+    sizes.push_back(static_cast<double>(c.text.size()));
+    std::string().swap(c.text);
+  }
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
     const fs::path err = dir_ / "stderr.txt";
     const Measured m =
-        RunMeasured(dir_ / "prefs", {"save", scene.string(), (dir_ / "out.json").string()}, "/dev/null", err);
+        RunMeasured(dir_ / "prefs", {"save", (dir_ / c.file).string(), (dir_ / "out.json").string()}, "/dev/null", err);
     EXPECT_EQ(m.exit, 2);
     EXPECT_NE(ReadText(err).find(c.error), std::string::npos) << ReadText(err);
 #ifndef VC_ASAN
-    EXPECT_LT(m.peakBytes, c.timesTheText * static_cast<long>(c.text.size()))
-        << "peak " << (m.peakBytes >> 20) << " MiB";
+    EXPECT_LT(static_cast<double>(m.peakBytes), c.timesTheText * sizes[k])
+        << c.file << ": peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
 }
 
 // One tag container of 256k entries, read, built into a document and dumped or saved again: each
 // copy of it, as JSON, as the scene model or as the tag's container, once cost its size over again
-// (dump took 30 times the file, save 50).
+// (dump took 30 times the file, save 50, then both 17). The tag's container alone takes about four
+// times the file; dump writes it straight out, and save makes its entries as it writes them.
 TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
   constexpr int kEntries = 1 << 18;
   std::string text = R"({"objects": [{"type": "camera", "name": "Cam", "tags": [{"type": "VorbinCam", "container": {)";
@@ -710,7 +726,7 @@ TEST_F(Vchost, DumpsAndSavesALargeContainerInMemoryThatFollowsItsSize) {
       EXPECT_EQ(written, static_cast<size_t>(kEntries));
     }
 #ifndef VC_ASAN
-    constexpr long kTimesTheText = 24;  // the peak's bound; now about 17 times
+    constexpr long kTimesTheText = 11;  // the peak's bound; now about 8.4 times for both (17 before)
     EXPECT_LT(m.peakBytes, kTimesTheText * static_cast<long>(text.size())) << "peak " << (m.peakBytes >> 20) << " MiB";
 #endif
   }
