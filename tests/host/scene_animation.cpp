@@ -58,6 +58,30 @@ TEST_F(SceneCurveTest, ValuesInterpolateBetweenKeysOfFineTimes) {
                    10.0 + 10.0 * (1.0 / 6.0 - 5.0 / 1099511627776.0) / (1.0 / 3.0 - 5.0 / 1099511627776.0));
 }
 
+// However the segment's fraction is worked out, it is the quotient of the two exact time
+// differences as doubles, bit for bit: the last case's differences have numerators and
+// denominators between 2^53 and 2^62, where a shortcut through unreduced doubles rounds apart.
+TEST_F(SceneCurveTest, SegmentFractionsAreTheQuotientOfExactDifferences) {
+  struct Case {
+    Int64 an, ad, bn, bd, tn, td;
+  };
+  constexpr Float kFrom = 0.0;
+  constexpr Float kTo = 100.0;
+  for (const Case& k : {Case{1, 30, 7, 30, 2, 30}, Case{1, 3, 1, 6, 1, 4}, Case{5, 1 << 20, 1, 3, 1, 6},
+                        Case{3366764392, 21867, 6646758801479, 244950, 1588385834939, 509400}}) {
+    const BaseTime a = BaseTime::FromFraction(k.an, k.ad);
+    const BaseTime b = BaseTime::FromFraction(k.bn, k.bd);
+    const BaseTime t = BaseTime::FromFraction(k.tn, k.td);
+    const BaseTime lo = a < b ? a : b;
+    const BaseTime hi = a < b ? b : a;
+    CCurve* c = NewCurve(Insert(Onull, "N"), Component(OBJECT_REL_POSITION, VECTOR_X));
+    c->AddKey(lo)->SetValue(c, kFrom);
+    c->AddKey(hi)->SetValue(c, kTo);
+    SCOPED_TRACE(k.bn);
+    EXPECT_EQ(c->GetValue(t), kFrom + (kTo - kFrom) * ((t - lo).Get() / (hi - lo).Get()));
+  }
+}
+
 TEST_F(SceneCurveTest, AddKeyAtAnExistingTimeReturnsThatKey) {
   CCurve* c = NewCurve(Insert(Onull, "N"), DescID(OBJECT_USE_COLOR));
   Int32 i = -1;
