@@ -175,7 +175,7 @@ TEST_F(SystemTest, AReusedCurveBlockHoldsNothingOfItsLastCurve) {
   s->InsertKnot(0.0, 3.0, 7);
   s->InsertKnot(1.0, 5.0);
   s->GetKnot(0)->vTangentRight = Vector(9.0, 9.0, 9.0);
-  const void* was = s;
+  [[maybe_unused]] const void* was = s;  // compared where freed blocks are kept
   SplineData::Free(s);
   s = SplineData::Alloc();
   ASSERT_NE(s, nullptr);
