@@ -191,6 +191,14 @@ namespace {
 
 constexpr size_t kLinearLimit = 8;
 
+// The index of n entries: the smallest power of two at least twice n, so the table is at most
+// half full when built and regrows before it is fuller than that.
+size_t IndexSizeFor(size_t n) {
+  size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  return size;
+}
+
 // A fresh key per table: a counter run through the splitmix64 finaliser, started from the
 // address space layout and the clock so that another process draws other keys. Odd, as the
 // multiply below needs; never 0, which marks a container without a key yet.
@@ -234,8 +242,7 @@ GeData& BaseContainer::Append(Int32 id) {
   if (n > kLinearLimit) {
     // Keep the table at most half full; growing rebuilds it from the entries.
     if (index_.size() < 2 * n) {
-      size_t size = 16;
-      while (size < 4 * n) size *= 2;
+      const size_t size = IndexSizeFor(n);
       index_.assign(size, 0);
       if (indexKey_ == 0) indexKey_ = NextIndexKey();
       for (size_t k = 0; k < n; ++k) {
@@ -250,6 +257,15 @@ GeData& BaseContainer::Append(Int32 id) {
     }
   }
   return entries_.back().second;
+}
+
+void BaseContainer::Reserve(Int32 count) {
+  if (count <= 0) return;
+  const auto n = static_cast<size_t>(count);
+  entries_.reserve(n);
+  // Only the room: the table itself is built by Append once there are more than a few entries,
+  // and its regrowths reuse this memory.
+  if (n > kLinearLimit) index_.reserve(IndexSizeFor(n));
 }
 
 Bool BaseContainer::GetIndex(Int32 index, Int32* id, const GeData** data) const {

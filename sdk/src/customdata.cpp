@@ -39,21 +39,37 @@ GeData PriorityData::GetPriorityValue(Int32 id) const {
   }
 }
 
+namespace {
+// A curve's block in whole 16-byte grains, the C allocator's alignment: a free that names this
+// size names the block's class in the host's pool whichever allocator made it.
+constexpr size_t kSplineBlock = (sizeof(SplineData) + 15) / 16 * 16;
+}  // namespace
+
 SplineData* SplineData::Alloc() {
   // No table, or a table without the permission entry, arms no fault.
   const hostsdk::HostTable* t = hostsdk::Table();
-  if (t != nullptr && t->SplineAllocAllowed != nullptr && !t->SplineAllocAllowed()) return nullptr;
-  void* p = hostsdk::AllocClear(sizeof(SplineData));
+  void* p = nullptr;
+  if (t != nullptr && t->SplineBlockAlloc != nullptr) {
+    p = t->SplineBlockAlloc(kSplineBlock);
+  } else {
+    if (t != nullptr && t->SplineAllocAllowed != nullptr && !t->SplineAllocAllowed()) return nullptr;
+    p = hostsdk::AllocClear(kSplineBlock);
+  }
   if (p == nullptr) return nullptr;
-  // Default-initialised, not value-initialised: the host cleared the block, and SplineData() would
-  // clear its inline knots' room a second time.
+  // Default-initialised, not value-initialised: every member a curve reads is set by its
+  // constructor, and the inline knots' room is written as knots are inserted.
   return new (p) SplineData;
 }
 
 void SplineData::Free(SplineData*& p) {
   if (p == nullptr) return;
   p->~SplineData();
-  hostsdk::Free(p);
+  const hostsdk::HostTable* t = hostsdk::Table();
+  if (t != nullptr && t->FreeSized != nullptr) {
+    t->FreeSized(p, kSplineBlock);
+  } else {
+    hostsdk::Free(p);
+  }
   p = nullptr;
 }
 

@@ -232,6 +232,9 @@ Bool String::IsEqualIgnoringCase(const String& b) const {
   const std::vector<char32_t>& x = cps();
   const std::vector<char32_t>& y = b.cps();
   if (x.size() != y.size()) return false;
+  // Texts equal as they stand are the common answer (a step asks whether its trigger text is still
+  // the placeholder): one comparison of the code points' bytes before the case-folding walk.
+  if (std::equal(x.begin(), x.end(), y.begin())) return true;
   for (size_t i = 0; i < x.size(); ++i) {
     if (Lowered(x[i]) != Lowered(y[i])) return false;
   }

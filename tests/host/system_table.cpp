@@ -1,6 +1,7 @@
 // The function table, host queries, faults and registration.
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -141,6 +142,76 @@ TEST_F(SystemTest, FreedBlocksComeBackClearedAndFaultsStillCount) {
   EXPECT_EQ(s->GetKnotCount(), 0);
   SplineData::Free(s);
   h.faults.Reset();
+}
+
+TEST_F(SystemTest, SplineAllocationAsksTheSplineFaultThenTheMemoryFault) {
+  // The calls of a run of SplineData::Alloc that fail: the SPLINE fault is asked first, and a call
+  // it fails leaves the MEMORY fault's count alone.
+  struct Case {
+    Int32 spline, memory;  // the Nth call each fault fails; 0: not armed
+    std::vector<int> failing;
+  };
+  const Case cases[] = {{2, 0, {2}}, {0, 3, {3}}, {2, 2, {2, 3}}, {1, 1, {1, 2}}, {3, 1, {1, 3}}};
+  Host& h = Host::Get();
+  for (const Case& c : cases) {
+    if (c.spline > 0) h.faults.Arm(FaultKind::SPLINE, c.spline);
+    if (c.memory > 0) h.faults.Arm(FaultKind::MEMORY, c.memory);
+    std::vector<int> failing;
+    for (int call = 1; call <= 5; ++call) {
+      SplineData* s = SplineData::Alloc();
+      if (s == nullptr) failing.push_back(call);
+      SplineData::Free(s);
+    }
+    EXPECT_EQ(failing, c.failing) << "spline " << c.spline << ", memory " << c.memory;
+    h.faults.Reset();
+  }
+}
+
+TEST_F(SystemTest, AReusedCurveBlockHoldsNothingOfItsLastCurve) {
+  // A curve's block is not cleared when it is handed out again: the curve made in it must read
+  // as new all the same.
+  SplineData* s = SplineData::Alloc();
+  ASSERT_NE(s, nullptr);
+  s->InsertKnot(0.0, 3.0, 7);
+  s->InsertKnot(1.0, 5.0);
+  s->GetKnot(0)->vTangentRight = Vector(9.0, 9.0, 9.0);
+  [[maybe_unused]] const void* was = s;  // compared where freed blocks are kept
+  SplineData::Free(s);
+  s = SplineData::Alloc();
+  ASSERT_NE(s, nullptr);
+#ifndef VC_ASAN
+  EXPECT_EQ(static_cast<const void*>(s), was);  // the pool handed the same block out
+#endif
+  EXPECT_EQ(s->GetKnotCount(), 0);
+  EXPECT_EQ(s->GetPoint(0.5), Vector(0.5, 0.0, 0.0));
+  s->InsertKnot(0.25, 1.0);
+  ASSERT_EQ(s->GetKnotCount(), 1);
+  EXPECT_EQ(*s->GetKnot(0), (CustomSplineKnot{Vector(0.25, 1.0, 0.0), Vector(), Vector(), 0}));
+  EXPECT_EQ(s->GetKnot(1), nullptr);
+  SplineData::Free(s);
+}
+
+TEST_F(SystemTest, AFreeBySizeKeepsTheBlockWhereARequestOfThatSizeFindsIt) {
+#ifdef VC_ASAN
+  GTEST_SKIP() << "under the address sanitizer every block goes back to the C allocator";
+#endif
+  // Whole grains name the class, whoever made the block, even the C allocator itself; another
+  // size may be a grain short of the block's class, so the block's own size decides.
+  constexpr size_t kGrain = 16;
+  constexpr size_t kSizes[] = {16, 48, 192, 512, 24, 200, 500};
+  for (size_t n : kSizes) {
+    void* p = std::calloc(1, n);
+    ASSERT_NE(p, nullptr);
+    host::FreeSized(p, n);
+    void* q = hostsdk::AllocClear(n);
+    ASSERT_NE(q, nullptr);
+    if (n % kGrain == 0) {
+      EXPECT_EQ(q, p) << n << " bytes";
+    }
+    // The request's class promises whole grains.
+    EXPECT_GE(malloc_usable_size(q), (n + kGrain - 1) / kGrain * kGrain) << n << " bytes";
+    hostsdk::Free(q);
+  }
 }
 
 TEST_F(SystemTest, ContainerReadFaultHitsOnlyItsId) {

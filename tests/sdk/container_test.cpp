@@ -74,6 +74,35 @@ TEST(BaseContainer, LargeContainersFindEveryEntryThroughEditsAndCopies) {
   EXPECT_FALSE(bc.Contains(live[0]));
 }
 
+TEST(BaseContainer, RoomMadeAheadChangesNoReadOrOrder) {
+  // Room for more, fewer or exactly the entries then written, on either side of the count where
+  // reads start going through the index, and into a container that holds entries already.
+  const Int32 reserved[] = {0, 4, 8, 9, 61, 1000};
+  const Int32 written[] = {3, 8, 9, 17, 61, 300};
+  for (Int32 held : {0, 5}) {
+    for (Int32 room : reserved) {
+      for (Int32 n : written) {
+        BaseContainer bc;
+        std::vector<Int32> ids;
+        for (Int32 k = 0; k < held; ++k) {
+          ids.push_back(-1 - k);
+          bc.SetInt32(ids.back(), k);
+        }
+        bc.Reserve(room);
+        for (Int32 k = held; k < held + n; ++k) {
+          ids.push_back(k * 7919);
+          bc.SetInt32(ids.back(), k);
+        }
+        ASSERT_EQ(Ids(bc), ids) << held << " held, room " << room << ", " << n << " written";
+        for (Int32 k = 0; k < held + n; ++k) {
+          ASSERT_EQ(bc.GetInt32(ids[static_cast<size_t>(k)], -1), k) << held << ", " << room << ", " << n;
+        }
+        EXPECT_FALSE(bc.Contains(1)) << held << ", " << room << ", " << n;
+      }
+    }
+  }
+}
+
 TEST(BaseContainer, IdsChosenToShareOneSlotStayInOrderAndAreFound) {
   // Ids whose fixed multiplicative hash (id * 0x9E3779B1) has the same top bits, as a crafted
   // preset file holds them: with a keyed index they are stored, found, removed and copied as any.

@@ -16,6 +16,10 @@ namespace host {
 // Memory: zero-filled blocks from the C heap; null when the MEMORY fault is armed.
 void* AllocClear(size_t size);
 void Free(void* p);
+// A SplineData's block: null when the SPLINE or else the MEMORY fault is armed; not cleared.
+void* AllocSplineBlock(size_t size);
+// Free of a block that holds at least size bytes.
+void FreeSized(void* p, size_t size);
 
 // Files. A path is a Filename's text; an empty name, or one holding a NUL character (which the
 // system would cut there, naming another file), answers false everywhere and lists nothing.

@@ -22,10 +22,11 @@ Filename Environment::PrefsFolder() const {
 
 Filename Environment::UserPluginsFolder() const { return PrefsFolder().GetDirectory() + "plugins"; }
 
-// Small blocks that modules free are kept by size and handed out again, cleared, so the short-lived
-// curves and arrays of a step cost no malloc once the first few have been freed. Blocks are plain
-// C allocator blocks sorted by their usable size, so one made by calloc anywhere (the sdk without
-// a host makes its own) may be freed here and the other way round. The host runs modules on one
+// Small blocks that modules free are kept by size and handed out again (cleared, but for a curve's,
+// which its constructor fills), so the short-lived curves and arrays of a step cost no malloc once
+// the first few have been freed. Blocks are plain C allocator blocks sorted by their usable size
+// (or by a size the caller vouches for), so one made by calloc anywhere (the sdk without a host
+// makes its own) may be freed here and the other way round. The host runs modules on one
 // thread. Under the address sanitizer every block goes back to the C allocator, which keeps a
 // use after free visible.
 namespace {
@@ -51,6 +52,25 @@ struct BlockPool {
 };
 BlockPool g_pool;
 
+// A kept block of class c, or null when the class keeps none.
+void* TakeKept(size_t c) {
+  if (!kKeepFreedBlocks || c >= kClasses || g_pool.head[c] == nullptr) return nullptr;
+  FreeBlock* b = g_pool.head[c];
+  g_pool.head[c] = b->next;
+  --g_pool.kept[c];
+  return b;
+}
+
+// Keeps p in class c, a class whose every block has at least c grains; false when it keeps enough.
+bool Keep(void* p, size_t c) {
+  if (!kKeepFreedBlocks || c == 0 || c >= kClasses || g_pool.kept[c] >= kKeptPerClass) return false;
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = g_pool.head[c];
+  g_pool.head[c] = b;
+  ++g_pool.kept[c];
+  return true;
+}
+
 }  // namespace
 
 void* AllocClear(size_t size) {
@@ -58,32 +78,38 @@ void* AllocClear(size_t size) {
   const size_t n = size != 0 ? size : 1;
   // Every block of class c has at least c grains.
   const size_t c = (n + kGrain - 1) / kGrain;
-  if (kKeepFreedBlocks && c < kClasses && g_pool.head[c] != nullptr) {
-    FreeBlock* b = g_pool.head[c];
-    g_pool.head[c] = b->next;
-    --g_pool.kept[c];
-    std::memset(static_cast<void*>(b), 0, n);
-    return b;
-  }
+  if (void* b = TakeKept(c)) return std::memset(b, 0, n);
   // A block of whole grains comes back to its own class: a request of 17 to 24 bytes would
   // otherwise get a block of usable size 24, which is kept in class 1 and never found in class 2.
   if (kKeepFreedBlocks && c < kClasses) return std::calloc(1, c * kGrain);
   return std::calloc(1, n);
 }
 
+void* AllocSplineBlock(size_t size) {
+  Faults& f = Host::Get().faults;
+  if (f.Hit(hostsdk::FaultKind::SPLINE) || f.Hit(hostsdk::FaultKind::MEMORY)) return nullptr;
+  const size_t n = size != 0 ? size : 1;
+  const size_t c = (n + kGrain - 1) / kGrain;
+  if (void* b = TakeKept(c)) return b;
+  if (kKeepFreedBlocks && c < kClasses) return std::malloc(c * kGrain);
+  return std::malloc(n);
+}
+
 void Free(void* p) {
   if (p == nullptr) return;
-  if (kKeepFreedBlocks) {
-    const size_t c = malloc_usable_size(p) / kGrain;
-    if (c > 0 && c < kClasses && g_pool.kept[c] < kKeptPerClass) {
-      auto* b = static_cast<FreeBlock*>(p);
-      b->next = g_pool.head[c];
-      g_pool.head[c] = b;
-      ++g_pool.kept[c];
-      return;
-    }
-  }
+  if (kKeepFreedBlocks && Keep(p, malloc_usable_size(p) / kGrain)) return;
   std::free(p);
+}
+
+void FreeSized(void* p, size_t size) {
+  if (p == nullptr) return;
+  // Whole grains name the class without asking the C allocator: the block holds at least that
+  // many, whoever made it. Any other size may lie in the last grain's gap: ask.
+  if (size % kGrain != 0) {
+    Free(p);
+    return;
+  }
+  if (!Keep(p, size / kGrain)) std::free(p);
 }
 
 // ---------------------------------------------------------------------------

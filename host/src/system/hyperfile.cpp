@@ -1,6 +1,7 @@
 // HyperFile bytes: encoding and checked decoding of containers, and the host's HyperFile object.
 #include "host/hyperfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,11 @@ enum : unsigned char {
 constexpr unsigned char kMagic[4] = {'V', 'C', 'H', 'F'};
 constexpr size_t kEntryMinBytes = 5;  // i32 id + u8 type
 constexpr size_t kKnotBytes = 9 * 8 + 4;
+// The most entries a container's room is made for before they are read. The count is checked
+// against the bytes left, but a nested container's bytes count for every level above it too, so
+// without a bound a small damaged file could ask for room at each of its levels; a larger
+// container grows as it is read.
+constexpr UInt32 kReservedEntriesMax = 1024;
 
 std::string IdentText(Int32 ident) {
   std::string s = "'";
@@ -248,6 +254,7 @@ Bool DecodeContainer(Reader& r, BaseContainer& out, Int32 depth) {
            " entries cannot fit in the " + std::to_string(r.Left()) + " bytes left");
     return false;
   }
+  out.Reserve(static_cast<Int32>(std::min(count, kReservedEntriesMax)));
   for (UInt32 i = 0; i < count && !r.Failed(); ++i) {
     const Int32 id = r.I32("entry id");
     const size_t typeAt = r.Pos();

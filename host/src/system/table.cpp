@@ -155,6 +155,8 @@ const hostsdk::HostTable kTable = {
     .GetActiveDocument = &ActiveDocument,
     .GetCustomDataTypeDefault = &DataTypeDefault,
     .containerReadFaultsArmed = &Faults::containerReadsArmed,
+    .SplineBlockAlloc = &host::AllocSplineBlock,
+    .FreeSized = &host::FreeSized,
 };
 
 }  // namespace

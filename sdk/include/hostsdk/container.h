@@ -296,6 +296,9 @@ class BaseContainer {
   Bool GetIndex(Int32 index, Int32* id, const GeData** data) const;
   Int32 GetIndexId(Int32 index) const;  // NOTOK (-1) past the end
   Bool Contains(Int32 id) const { return Find(id) != nullptr; }
+  // Room for count entries and their index, so that a reader who knows the count builds the
+  // container without growing it; nothing else changes.
+  void Reserve(Int32 count);
 
   Bool GetBool(Int32 id, Bool def = false) const;
   Int32 GetInt32(Int32 id, Int32 def = 0) const;

@@ -14,7 +14,8 @@
 
 namespace hostsdk {
 
-constexpr UInt32 kTableVersion = 4;  // 2: C4DAtom::IsInstanceOf; 3: GeGetFileTime; 4: containerReadFaultsArmed
+constexpr UInt32 kTableVersion = 5;  // 2: C4DAtom::IsInstanceOf; 3: GeGetFileTime; 4: containerReadFaultsArmed;
+                                     // 5: SplineBlockAlloc, FreeSized
 
 // c4d_main(action, p1, p2, p3) actions:
 //   INIT: p1 = const HostTable*, p2 = const String* (the module's folder); answers 1, or 0 on a table mismatch.
@@ -118,6 +119,13 @@ struct HostTable {
   // Nonzero while a test has a container read fault armed; a read asks ContainerReadFault only
   // then. Null: ask on every read.
   const Int32* containerReadFaultsArmed;
+
+  // A SplineData's room in one call: null when the SPLINE fault hits or else the MEMORY fault (in
+  // that order, as SplineAllocAllowed and then AllocClear ask them), otherwise a block of at least
+  // size bytes that is not cleared: the SplineData made in it sets every member it reads.
+  void* (*SplineBlockAlloc)(size_t size);
+  // Free of a block that holds at least size bytes, so the host need not ask its size.
+  void (*FreeSized)(void* p, size_t size);
 };
 
 namespace detail {
