@@ -20,9 +20,25 @@ Value::Entries::Entries(const Entries& b) {
 
 void Value::Entries::push_back(Entry&& e) {
   if (store_ == nullptr) store_ = std::make_unique<Store>();
-  if (store_->size % kBlock == 0) store_->blocks.push_back(std::make_unique<Entry[]>(kBlock));
-  store_->blocks[store_->size / kBlock][store_->size % kBlock] = std::move(e);
-  ++store_->size;
+  Store& s = *store_;
+  if (s.size < kBlock && s.size == s.firstCapacity) {
+    // The first block doubles up to a whole block: most containers hold a few entries, and a
+    // whole block for each of thousands of them would be most of a scene's memory.
+    constexpr size_t kFirst = 1;
+    const size_t capacity = std::min(kBlock, std::max(kFirst, 2 * s.firstCapacity));
+    auto grown = std::make_unique<Entry[]>(capacity);
+    for (size_t i = 0; i < s.size; ++i) grown[i] = std::move(s.blocks[0][i]);
+    if (s.blocks.empty()) {
+      s.blocks.push_back(std::move(grown));
+    } else {
+      s.blocks[0] = std::move(grown);
+    }
+    s.firstCapacity = capacity;
+  } else if (s.size % kBlock == 0) {
+    s.blocks.push_back(std::make_unique<Entry[]>(kBlock));
+  }
+  s.blocks[s.size / kBlock][s.size % kBlock] = std::move(e);
+  ++s.size;
 }
 
 std::string Value::EntryPointer(const std::string& container, const Entry& e) {

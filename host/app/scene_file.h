@@ -118,9 +118,10 @@ struct Value {
   // count as an Int64; Link: the object's name as a String (empty: no link).
   GeData data;
   struct Entry;  // defined below
-  // A container's entries in blocks that never move: a container read entry by entry grows without
-  // copying what it holds, and one that is consumed (Drain) gives its memory back as it goes.
-  // One pointer wide, as most values are no container.
+  // A container's entries in blocks: the first grows by doubling up to a whole block, the ones
+  // after it never move, so a long container read entry by entry grows without copying what it
+  // holds, and one that is consumed (Drain) gives its memory back as it goes. One pointer wide, as
+  // most values are no container.
   class Entries {
    public:
     Entries() = default;
@@ -196,6 +197,7 @@ struct Value::Entry {
 struct Value::Entries::Store {
   std::vector<std::unique_ptr<Entry[]>> blocks;
   size_t size = 0;
+  size_t firstCapacity = 0;  // entries the first block holds; a whole block before a second is made
 };
 
 inline Value::Entries::~Entries() = default;

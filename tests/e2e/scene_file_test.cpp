@@ -1,5 +1,6 @@
 // Scene files without a host: errors with their place, typed values, the writer as the reader's mirror.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +231,34 @@ TEST(SceneReader, ReadsAndWritesInTimeThatFollowsTheText) {
   ASSERT_EQ(entries.size(), static_cast<size_t>(kEntries));
   EXPECT_EQ(entries.front().id, kEntries);
   EXPECT_EQ(entries.back().id, 1);
+}
+
+// Many small containers cost the model about what their text does, not a whole block of entries
+// each: typed containers of one entry inside a tag container, and objects of one parameter.
+TEST(SceneReader, ManySmallContainersCostWhatTheirTextDoes) {
+#ifdef VC_ASAN
+  GTEST_SKIP() << "the address sanitizer's allocator does not report what the heap holds";
+#else
+  constexpr int kSmall = 4096;
+  constexpr size_t kModelOverText = 20;  // measured 13; a whole block for each container made it 200
+  std::string entries;
+  std::string objects;
+  for (int i = 0; i < kSmall; ++i) {
+    entries += (i == 0 ? "\"" : ",\"") + std::to_string(i + 1) + R"(":{"container":{"1":0}})";
+    objects += R"(,{"type": "null", "name": "N)" + std::to_string(i) + R"(", "params": {"500": 1.0}})";
+  }
+  const std::string text = R"({"version": 1, "objects": [{"type": "camera", "tags": [{"type": "T", "container": {)" +
+                           entries + "}}]}" + objects + "]}";
+  ::malloc_trim(0);
+  const size_t before = ::mallinfo2().uordblks;
+  const ParseResult r = ParseScene(text, "/scenes/small.json");
+  ASSERT_TRUE(r.scene) << r.error.Format();
+  const size_t held = ::mallinfo2().uordblks - before;
+  ASSERT_EQ(r.scene->objects.size(), static_cast<size_t>(kSmall + 1));
+  ASSERT_EQ(r.scene->objects.at(0).tags.at(0).container->entries.size(), static_cast<size_t>(kSmall));
+  EXPECT_LT(held, kModelOverText * text.size())
+      << "the model holds " << (held >> 10) << " KiB for " << (text.size() >> 10) << " KiB of text";
+#endif
 }
 
 TEST(SceneValues, ShortAndTypedFormsGiveTheirKinds) {
