@@ -394,7 +394,7 @@ class Builder {
       if (t.name) tag->SetName(String(*t.name));
       // A loaded tag: its saved container replaces the new one whole.
       if (t.container) {
-        // The objects' specs are the drained scene's own when drain_ is set, so they may change.
+        // The objects' models are the drained scene's own when drain_ is set, so they may change.
         BaseContainer bc = drain_ != nullptr ? DrainContainer(const_cast<Value&>(*t.container), index, fps_)
                                              : ResolveContainer(*t.container, index, fps_);
         if (BaseContainer* data = tag->GetDataInstance()) {
