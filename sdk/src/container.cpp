@@ -365,7 +365,7 @@ Float* VectorComponent(Vector& v, const DescID& id) {
 }
 }  // namespace
 
-// GetParameter's path for an empty or deeper id, or while a read fault may be armed.
+// GetParameter's path for an empty or deeper id, or for any id while a read fault may be armed.
 Bool BaseContainer::GetParameterChecked(const DescID& id, GeData& out) const {
   if (id.IsEmpty()) return false;
   if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(id[0].id)) return false;

@@ -35,7 +35,8 @@ namespace hostsdk::detail {
 // Nonzero while a container read may meet an armed fault: the table's own word when it has one,
 // 1 for a table that must be asked on every read, 0 without a table to ask. Set by SetTable.
 extern const Int32* g_readFaultsArmed;
-// Asks the table whether a read of this container id must fail.
+// Asks the table whether a read of this container id must fail; only while g_readFaultsArmed reads
+// nonzero.
 Bool ContainerReadFault(Int32 id);
 }  // namespace hostsdk::detail
 
@@ -410,12 +411,10 @@ inline void BaseContainer::SetVector(Int32 id, const Vector& v) {
 }
 
 inline Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
-  // A one-level id needs nothing of the DescID but its first id, so a caller's id made for the
-  // call is never built.
-  if (id.GetDepth() == 1) {
-    const Int32 first = id[0].id;
-    if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(first)) return false;
-    if (const GeData* d = Find(first)) {
+  // A one-level id without an armed fault needs nothing of the DescID but its first id, so a
+  // caller's id made for the call is never built.
+  if (id.GetDepth() == 1 && *hostsdk::detail::g_readFaultsArmed == 0) {
+    if (const GeData* d = Find(id[0].id)) {
       out = *d;
     } else {
       out.SetNone();
