@@ -47,22 +47,36 @@ FloorRecord g_floor;
 }  // namespace
 
 extern "C" Float __real__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t);
-extern "C" Float __wrap__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t) {
-  if (g_floor.on) g_floor.calls.push_back({p, t, -1});
+extern "C" Vector __real__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t);
+
+namespace {
+// The recording paths apart from the forwarders, so that a forwarder outside a recording is a test
+// and a jump, with no frame of its own: the step timed beside the floor pays as little for it as
+// it can.
+[[gnu::noinline, gnu::cold]] Float RecordSNoise(const Vector& p, Float t) {
+  g_floor.calls.push_back({p, t, -1});
   return __real__Z6SNoiseRKN5maxon4Vec3Ed(p, t);
 }
 
-extern "C" Vector __real__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t);
-extern "C" Vector __wrap__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t) {
-  if (g_floor.on) {
-    // Calls on one curve in a row share its copy; a curve freed and rebuilt at the same address
-    // by the next mapping is a new one.
-    if (curve != g_floor.lastCurve || g_floor.curves.empty() || !(g_floor.curves.back() == *curve)) {
-      g_floor.curves.push_back(*curve);
-      g_floor.lastCurve = curve;
-    }
-    g_floor.calls.push_back({Vector(), t, static_cast<Int32>(g_floor.curves.size() - 1)});
+[[gnu::noinline, gnu::cold]] Vector RecordGetPoint(const SplineData* curve, Float t) {
+  // Calls on one curve in a row share its copy; a curve freed and rebuilt at the same address by
+  // the next mapping is a new one.
+  if (curve != g_floor.lastCurve || g_floor.curves.empty() || !(g_floor.curves.back() == *curve)) {
+    g_floor.curves.push_back(*curve);
+    g_floor.lastCurve = curve;
   }
+  g_floor.calls.push_back({Vector(), t, static_cast<Int32>(g_floor.curves.size() - 1)});
+  return __real__ZNK10SplineData8GetPointEd(curve, t);
+}
+}  // namespace
+
+extern "C" Float __wrap__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t) {
+  if (__builtin_expect(g_floor.on, 0)) return RecordSNoise(p, t);
+  return __real__Z6SNoiseRKN5maxon4Vec3Ed(p, t);
+}
+
+extern "C" Vector __wrap__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t) {
+  if (__builtin_expect(g_floor.on, 0)) return RecordGetPoint(curve, t);
   return __real__ZNK10SplineData8GetPointEd(curve, t);
 }
 
