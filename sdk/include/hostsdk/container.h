@@ -367,6 +367,9 @@ class BaseContainer {
   }
   GeData& Append(Int32 id);
   Bool GetParameterChecked(const DescID& id, GeData& out) const;
+  // By the first id: a one-level read while a fault may be armed, and a deeper id's entry. The
+  // one place a read asks for a fault.
+  Bool GetParameterChecked(Int32 first, GeData& out) const;
   template <size_t K, typename T>
   void SetPlain(Int32 id, const T& v);
 
@@ -411,10 +414,12 @@ inline void BaseContainer::SetVector(Int32 id, const Vector& v) {
 }
 
 inline Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
-  // A one-level id without an armed fault needs nothing of the DescID but its first id, so a
-  // caller's id made for the call is never built.
-  if (id.GetDepth() == 1 && *hostsdk::detail::g_readFaultsArmed == 0) {
-    if (const GeData* d = Find(id[0].id)) {
+  // A one-level id needs nothing of the DescID but its first id, so a caller's id made for the
+  // call is never built; while a fault may be armed the read goes out of line by that id.
+  if (id.GetDepth() == 1) {
+    const Int32 first = id[0].id;
+    if (*hostsdk::detail::g_readFaultsArmed != 0) return GetParameterChecked(first, out);
+    if (const GeData* d = Find(first)) {
       out = *d;
     } else {
       out.SetNone();
