@@ -37,7 +37,6 @@ struct FloorCall {
 };
 
 struct FloorRecord {
-  Bool on = false;
   std::vector<FloorCall> calls;
   std::vector<SplineData> curves;  // a copy of each curve a GetPoint call was made on
   const SplineData* lastCurve = nullptr;
@@ -46,25 +45,66 @@ FloorRecord g_floor;
 
 }  // namespace
 
+// True while a recording runs; a plain global, which the forwarder below reads by name.
+extern "C" {
+[[gnu::visibility("hidden")]] Bool g_stepBenchRecording = false;
+}
+
 extern "C" Float __real__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t);
-extern "C" Float __wrap__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t) {
-  if (g_floor.on) g_floor.calls.push_back({p, t, -1});
+extern "C" Vector __real__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t);
+
+namespace {
+// The recording paths apart from the forwarders, so that a forwarder outside a recording is a test
+// and a jump, with no frame of its own: the step timed beside the floor pays as little for it as
+// it can.
+[[gnu::noinline, gnu::cold]] Float RecordSNoise(const Vector& p, Float t) {
+  g_floor.calls.push_back({p, t, -1});
   return __real__Z6SNoiseRKN5maxon4Vec3Ed(p, t);
 }
 
-extern "C" Vector __real__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t);
-extern "C" Vector __wrap__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t) {
-  if (g_floor.on) {
-    // Calls on one curve in a row share its copy; a curve freed and rebuilt at the same address
-    // by the next mapping is a new one.
-    if (curve != g_floor.lastCurve || g_floor.curves.empty() || !(g_floor.curves.back() == *curve)) {
-      g_floor.curves.push_back(*curve);
-      g_floor.lastCurve = curve;
-    }
-    g_floor.calls.push_back({Vector(), t, static_cast<Int32>(g_floor.curves.size() - 1)});
+[[gnu::noinline, gnu::cold]] Vector RecordGetPoint(const SplineData* curve, Float t) {
+  // Calls on one curve in a row share its copy; a curve freed and rebuilt at the same address by
+  // the next mapping is a new one.
+  if (curve != g_floor.lastCurve || g_floor.curves.empty() || !(g_floor.curves.back() == *curve)) {
+    g_floor.curves.push_back(*curve);
+    g_floor.lastCurve = curve;
   }
+  g_floor.calls.push_back({Vector(), t, static_cast<Int32>(g_floor.curves.size() - 1)});
   return __real__ZNK10SplineData8GetPointEd(curve, t);
 }
+}  // namespace
+
+extern "C" Float __wrap__Z6SNoiseRKN5maxon4Vec3Ed(const Vector& p, Float t) {
+  if (__builtin_expect(g_stepBenchRecording, 0)) return RecordSNoise(p, t);
+  return __real__Z6SNoiseRKN5maxon4Vec3Ed(p, t);
+}
+
+// GetPoint returns its vector through memory, and the compiler keeps a frame to call it rather
+// than jump to it; on x86-64 the forwarder is written out, both its paths jumps that pass the
+// caller's arguments on as they stand.
+extern "C" [[gnu::visibility("hidden"), gnu::used]] Vector StepBenchRecordGetPoint(const SplineData* curve, Float t) {
+  return RecordGetPoint(curve, t);
+}
+
+#if defined(__x86_64__) && defined(__ELF__)
+asm(R"(
+	.pushsection .text
+	.p2align 4
+	.globl __wrap__ZNK10SplineData8GetPointEd
+	.type __wrap__ZNK10SplineData8GetPointEd, @function
+__wrap__ZNK10SplineData8GetPointEd:
+	cmpb $0, g_stepBenchRecording(%rip)
+	jne StepBenchRecordGetPoint
+	jmp __real__ZNK10SplineData8GetPointEd
+	.size __wrap__ZNK10SplineData8GetPointEd, .-__wrap__ZNK10SplineData8GetPointEd
+	.popsection
+)");
+#else
+extern "C" Vector __wrap__ZNK10SplineData8GetPointEd(const SplineData* curve, Float t) {
+  if (__builtin_expect(g_stepBenchRecording, 0)) return StepBenchRecordGetPoint(curve, t);
+  return __real__ZNK10SplineData8GetPointEd(curve, t);
+}
+#endif
 
 namespace {
 
@@ -123,9 +163,9 @@ struct Floor {
     for (Int32 i = 0; i < kRecordedSteps; ++i) {
       g_floor.calls.clear();
       g_floor.lastCurve = nullptr;
-      g_floor.on = true;
+      g_stepBenchRecording = true;
       st.Step();
-      g_floor.on = false;
+      g_stepBenchRecording = false;
       steps.push_back(g_floor.calls);
     }
     curves = g_floor.curves;

@@ -365,23 +365,26 @@ Float* VectorComponent(Vector& v, const DescID& id) {
 }
 }  // namespace
 
-// GetParameter's path for an empty or deeper id, or while a read fault may be armed.
+// GetParameter's path for a one-level id while a read fault may be armed, and the first level of
+// every deeper id: the one place a read asks for a fault.
+Bool BaseContainer::GetParameterChecked(Int32 first, GeData& out) const {
+  if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(first)) return false;
+  if (const GeData* d = Find(first)) {
+    out = *d;
+  } else {
+    out.SetNone();
+  }
+  return true;
+}
+
+// GetParameter's path for an empty or deeper id.
 Bool BaseContainer::GetParameterChecked(const DescID& id, GeData& out) const {
   if (id.IsEmpty()) return false;
-  if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(id[0].id)) return false;
-  const GeData* d = Find(id[0].id);
-  if (d == nullptr) {
-    out = GeData();
-    return true;
+  if (!GetParameterChecked(id[0].id, out)) return false;
+  if (id.GetDepth() > 1 && out.GetType() == DA_VECTOR) {
+    Vector v = out.GetVector();
+    if (const Float* c = VectorComponent(v, id)) out = GeData(*c);
   }
-  if (id.GetDepth() > 1 && d->GetType() == DA_VECTOR) {
-    Vector v = d->GetVector();
-    if (const Float* c = VectorComponent(v, id)) {
-      out = GeData(*c);
-      return true;
-    }
-  }
-  out = *d;
   return true;
 }
 

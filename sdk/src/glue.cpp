@@ -53,10 +53,9 @@ void SetTable(const HostTable* table) {
   }
 }
 
-Bool detail::ContainerReadFault(Int32 id) {
-  const HostTable* t = g_table;
-  return t != nullptr && t->ContainerReadFault != nullptr && t->ContainerReadFault(id);
-}
+// Asked only while g_readFaultsArmed reads nonzero, which SetTable allows only for a table that has
+// the function.
+Bool detail::ContainerReadFault(Int32 id) { return g_table->ContainerReadFault(id); }
 void SetPluginPath(const Filename& folder) { PluginPath() = folder; }
 
 void* AllocClear(size_t size) {

@@ -203,6 +203,28 @@ TEST(BaseContainer, VectorComponentsThroughTwoLevelIds) {
   EXPECT_EQ(out.GetVector(), Vector(1, 2, 9));
 }
 
+TEST(BaseContainer, DeeperIdsReadTheWholeEntryUnlessTheyNameAComponent) {
+  // Only VECTOR_X..VECTOR_Z below a Vector entry reads a component; any other second level reads
+  // the entry as a one-level id would, an absent one as none over what the caller held.
+  BaseContainer bc;
+  bc.SetVector(903, Vector(1, 2, 3));
+  bc.SetFloat(904, 4.5);
+  const struct Case {
+    Int32 first, second;
+    GeData expected;
+  } cases[] = {
+      {903, VECTOR_Y, GeData(2.0)},
+      {903, 7777, GeData(Vector(1, 2, 3))},
+      {904, VECTOR_X, GeData(4.5)},
+      {905, VECTOR_X, GeData()},
+  };
+  for (const Case& c : cases) {
+    GeData out(String("stale"));
+    ASSERT_TRUE(bc.GetParameter(DescID(DescLevel(c.first), DescLevel(c.second)), out)) << c.first;
+    EXPECT_EQ(out, c.expected) << c.first << "/" << c.second;
+  }
+}
+
 TEST(GeData, CrossTypeReads) {
   const Float nan = std::numeric_limits<Float>::quiet_NaN();
   struct Case {

@@ -409,17 +409,17 @@ std::string PathText(const Filename& f) {
 }
 
 // The system would cut a name at a NUL and act on another file.
-Bool HasNul(const Filename& f) { return f.GetString().GetUtf8().find('\0') != std::string::npos; }
+Bool HasNul(const std::string& p) { return p.find('\0') != std::string::npos; }
+Bool HasNul(const Filename& f) { return HasNul(f.GetString().GetUtf8()); }
 
 // Reads a whole file of at most kHyperFileMaxBytes. The file is looked up once: its kind and size
 // come from the opened file, so a listing of thousands of presets walks each path one time.
 Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::string& error) {
-  const std::string raw = path.GetString().GetUtf8();
-  if (raw.find('\0') != std::string::npos) {
+  const std::string p = path.GetString().GetUtf8();
+  if (HasNul(p)) {
     error = PathText(path) + ": a file name may not hold a NUL character";
     return false;
   }
-  const std::string& p = raw;
   // Without blocking: a FIFO or a device in a preset folder must not wait for a writer.
   const int fd = p.empty() ? -1 : open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -449,9 +449,8 @@ Bool ReadFileBytes(const Filename& path, std::vector<unsigned char>& out, std::s
     const ssize_t r = read(fd, out.data() + got, want - got);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
-    const bool shortRead = static_cast<size_t>(r) < want - got;
     got += static_cast<size_t>(r);
-    if (shortRead && got == size) break;
+    if (got == size) break;  // short of the byte asked beyond the size: the file's end
   }
   close(fd);
   if (got != size) {

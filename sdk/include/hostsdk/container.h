@@ -35,7 +35,8 @@ namespace hostsdk::detail {
 // Nonzero while a container read may meet an armed fault: the table's own word when it has one,
 // 1 for a table that must be asked on every read, 0 without a table to ask. Set by SetTable.
 extern const Int32* g_readFaultsArmed;
-// Asks the table whether a read of this container id must fail.
+// Asks the table whether a read of this container id must fail; only while g_readFaultsArmed reads
+// nonzero.
 Bool ContainerReadFault(Int32 id);
 }  // namespace hostsdk::detail
 
@@ -366,6 +367,9 @@ class BaseContainer {
   }
   GeData& Append(Int32 id);
   Bool GetParameterChecked(const DescID& id, GeData& out) const;
+  // By the first id: a one-level read while a fault may be armed, and a deeper id's entry. The
+  // one place a read asks for a fault.
+  Bool GetParameterChecked(Int32 first, GeData& out) const;
   template <size_t K, typename T>
   void SetPlain(Int32 id, const T& v);
 
@@ -411,10 +415,10 @@ inline void BaseContainer::SetVector(Int32 id, const Vector& v) {
 
 inline Bool BaseContainer::GetParameter(const DescID& id, GeData& out) const {
   // A one-level id needs nothing of the DescID but its first id, so a caller's id made for the
-  // call is never built.
+  // call is never built; while a fault may be armed the read goes out of line by that id.
   if (id.GetDepth() == 1) {
     const Int32 first = id[0].id;
-    if (*hostsdk::detail::g_readFaultsArmed != 0 && hostsdk::detail::ContainerReadFault(first)) return false;
+    if (*hostsdk::detail::g_readFaultsArmed != 0) return GetParameterChecked(first, out);
     if (const GeData* d = Find(first)) {
       out = *d;
     } else {
